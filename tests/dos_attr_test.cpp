@@ -21,7 +21,8 @@ std::string fixture(const char *name) {
 }
 
 void store(const temp_drives &drives, const std::string &path, const std::string &value) {
-    ASSERT_EQ(setxattr(drives.host(path).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0), 0);
+    ASSERT_EQ(setxattr(drives.host(path).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0),
+              0);
 }
 
 std::string stored(const temp_drives &drives, const std::string &path) {
@@ -82,8 +83,8 @@ TEST(DosAttributes, DecodingTheStoredValue) {
         {bytes("\0\0\2\0\2\0\0\0\0\0\0\0\x06\0\0\0", 16), true, 0x06},
         {bytes("\0\0\xff\xff\xff\xff\0\0\x01\0\0\0", 12), true, 0x01},
         {bytes("\0\0\5\0\4\0\0\0\x11\0\0\0\x20\0\0\0", 16), false, 0}, // level differs
-        {bytes("\0\0\5\0\5\0\0\0\x11\0", 10), false, 0},                 // cut short
-        {bytes("\0\0\7\0\7\0\0\0\x11\0\0\0\x20\0\0\0", 16), false, 0},  // unknown version
+        {bytes("\0\0\5\0\5\0\0\0\x11\0", 10), false, 0},               // cut short
+        {bytes("\0\0\7\0\7\0\0\0\x11\0\0\0\x20\0\0\0", 16), false, 0}, // unknown version
         {"0x", false, 0},
         {"0xZZ", false, 0},
         {"hidden", false, 0},

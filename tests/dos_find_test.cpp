@@ -69,7 +69,8 @@ TEST_F(DosSearch, PatternsAndMasksChooseTheEntries) {
         {"C:\\*.TXT", 0, {"notes.txt", "Report.TXT"}},
         {"C:\\*.*", H, {"notes.txt", "README", "Report.TXT", ".hidden"}},
         {"C:\\*.*", D, {"notes.txt", "README", "Report.TXT", ".", "..", "sub", "sublink", "a"}},
-        {"C:\\*.*", D | H | DOS_A_SYSTEM,
+        {"C:\\*.*",
+         D | H | DOS_A_SYSTEM,
          {"notes.txt", "README", "Report.TXT", ".hidden", ".", "..", "sub", "sublink", "a"}},
         {"C:\\readme.*", 0, {"README"}},
         {"C:\\?otes.*", 0, {"notes.txt"}},
@@ -91,9 +92,9 @@ TEST_F(DosSearch, FailuresAnswerWithTheDosCodes) {
         unsigned mask;
         unsigned code;
     } cases[] = {
-        {"C:\\*.zip", 0, 2},  {"C:\\.hidden", 0, 2}, {"C:\\sub", 0, 2},
-        {"C:\\*.*", DOS_A_VOLID, 2}, {"C:\\", DOS_A_SUBDIR, 2},
-        {"C:\\nodir\\*.*", 0, 3}, {"C:\\notes.txt\\*.*", 0, 3}, {"Q:\\*.*", 0, 3},
+        {"C:\\*.zip", 0, 2},          {"C:\\.hidden", 0, 2},     {"C:\\sub", 0, 2},
+        {"C:\\*.*", DOS_A_VOLID, 2},  {"C:\\", DOS_A_SUBDIR, 2}, {"C:\\nodir\\*.*", 0, 3},
+        {"C:\\notes.txt\\*.*", 0, 3}, {"Q:\\*.*", 0, 3},
     };
     for (const auto &c : cases) {
         unsigned code = 0;
@@ -156,7 +157,8 @@ TEST_F(DosSearch, AStreamGivesEveryEntryInTheHostsOrder) {
     while (dos_dirent *entry = dos_readdir(stream)) {
         order.push_back(entry->name);
         std::string name = entry->name;
-        bool directory = name == "." || name == ".." || name == "sub" || name == "sublink" || name == "a";
+        bool directory =
+            name == "." || name == ".." || name == "sub" || name == "sublink" || name == "a";
         EXPECT_EQ((entry->attrib & DOS_A_SUBDIR) != 0, directory) << name;
         if (name == ".hidden") {
             EXPECT_EQ(entry->attrib, DOS_A_HIDDEN | DOS_A_ARCH);

@@ -66,9 +66,9 @@ TEST_F(DosCommands, TheInterpreterComesFromComspec) {
         std::string comspec;
         const char *switch_text;
     } cases[] = {
-        {drives.host("C:\\shell"), "-c"},    // a host path
-        {"C:\\shell", "-c"},                 // a DOS path, mapped
-        {"C:\\COMMAND.COM", "/C"},           // a DOS-style interpreter
+        {drives.host("C:\\shell"), "-c"}, // a host path
+        {"C:\\shell", "-c"},              // a DOS path, mapped
+        {"C:\\COMMAND.COM", "/C"},        // a DOS-style interpreter
     };
     for (const auto &c : cases) {
         setenv("COMSPEC", c.comspec.c_str(), 1);
@@ -86,7 +86,8 @@ TEST_F(DosCommands, TheInterpreterComesFromComspec) {
 }
 
 TEST_F(DosCommands, TheCommandGetsDefaultSignalsAndTheProgramSurvivesIt) {
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGUSR1, &ignore, &old);
     // Ignored here, the signal must still end the command.
@@ -105,7 +106,9 @@ TEST(DosConsole, ClearingAndReadingAKeyUseTheConsole) {
     EXPECT_EQ(dos_getch(), 'x');
 }
 
-int answer_fail(unsigned, unsigned, unsigned *) { return DOS_HARDERR_FAIL; }
+int answer_fail(unsigned, unsigned, unsigned *) {
+    return DOS_HARDERR_FAIL;
+}
 
 TEST(DosConsole, TheCriticalErrorHookIsKept) {
     EXPECT_EQ(dos_critical_error_handler(), nullptr);
