@@ -113,7 +113,7 @@ TEST_F(button_test, frame_and_shadow_are_dropped_on_buttons_too_small_for_them) 
     b.draw();
     EXPECT_EQ(cells(X, Y, 7), "\xDA\xC4\xC4\xC4\xBF##");
     EXPECT_EQ(cells(X, Y + 1, 7), "\xC0\xC4\xC4\xC4\xD9##");
-    EXPECT_EQ(cells(X, Y + 2, 7), "######");
+    EXPECT_EQ(cells(X, Y + 2, 7), "#######");
     // A frame needs 3 rows, a shadow 2.
     screen_fill('#', 0, 0);
     button flat(X, Y, 6, 1);
