@@ -13,6 +13,7 @@
 #include "catalog.h"
 #include "platform/dos.h"
 #include "support/capture.h"
+#include "support/temp_drives.h"
 
 namespace fs = std::filesystem;
 
@@ -47,18 +48,13 @@ void set_or_unset(const char *name, const char *value) {
     }
 }
 
-// A temporary directory mapped as drive C:, with LANG and NLSPATH cleared.
+// A temporary directory as drive C:, current at its root, with LANG and NLSPATH cleared.
 class catalog_test : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/kestrel-catalog-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        ASSERT_EQ(dos_map_drives(("C=" + root_.string()).c_str()), 0);
         unsetenv("LANG");
         unsetenv("NLSPATH");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
     // Write a file at a path relative to C:\ ("NLS/de/KESTREL").
     void write_file(const std::string &relative, const std::string &content) {
@@ -72,9 +68,10 @@ class catalog_test : public ::testing::Test {
         set_or_unset("NLSPATH", nlspath);
     }
 
-    fs::path root_;
     saved_env lang_{"LANG"};
     saved_env nlspath_{"NLSPATH"};
+    temp_drives drives_{1};
+    const fs::path root_{drives_.root()};
 };
 
 const char *const fallback = "default";
