@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "draw.h"
 #include "menu.h"
+#include "mouse.h"
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
@@ -57,9 +59,16 @@ class menu_test : public ::testing::Test {
   protected:
     void SetUp() override {
         log_ = call_log{};
-        ASSERT_EQ(wm_init(), 0);
+        ASSERT_EQ(screen_init(), 0);
+        ASSERT_EQ(mouse_install(), 0);
+        pointer_show();
     }
-    void TearDown() override { wm_shutdown(); }
+    void TearDown() override {
+        mouse_uninstall();
+        screen_restore_mode();
+        clip_reset();
+        origin_reset();
+    }
 
     // Runs keys (by name) in the pop-up of the sample menu at (x, y).
     uint8_t run_popup(std::initializer_list<const char *> keys, int16_t x = 10, int16_t y = 3) {
@@ -106,10 +115,10 @@ TEST(menu_levels, accelerator_search_covers_submenus_and_skips_disabled_items) {
         uint8_t scan;
         menuitem *found;
     } cases[] = {
-        {m, 0x3C, &m[0]},       {m, 0x30, &m[6]},        // inside a submenu
-        {m, 0x20, &m[8]},       {m, 0x2D, &m[11]},       // after two closed levels
-        {m, 0x3D, nullptr},     {m, 0x00, nullptr},      // disabled; 0 is no accelerator
-        {&m[5], 0x2D, nullptr}, {&m[5], 0x30, &m[6]},    // the start level's end stops
+        {m, 0x3C, &m[0]},       {m, 0x30, &m[6]},     // inside a submenu
+        {m, 0x20, &m[8]},       {m, 0x2D, &m[11]},    // after two closed levels
+        {m, 0x3D, nullptr},     {m, 0x00, nullptr},   // disabled; 0 is no accelerator
+        {&m[5], 0x2D, nullptr}, {&m[5], 0x30, &m[6]}, // the start level's end stops
     };
     for (auto c : cases) {
         EXPECT_EQ(menuitem_find_scancode(c.start, c.scan), c.found) << "scan " << int(c.scan);
@@ -134,8 +143,10 @@ TEST_F(menu_test, layout_sizes_the_menu_and_keeps_it_on_the_screen) {
         int16_t x, y;
         int16_t ex, ey, ew, eh;
     } cases[] = {
-        {10, 3, 10, 3, 15, 9},   {75, 3, 65, 3, 15, 9}, // pushed left by the excess
-        {10, 20, 10, 16, 15, 9}, {70, 20, 65, 16, 15, 9},
+        {10, 3, 10, 3, 15, 9},
+        {75, 3, 65, 3, 15, 9}, // pushed left by the excess
+        {10, 20, 10, 16, 15, 9},
+        {70, 20, 65, 16, 15, 9},
     };
     for (auto c : cases) {
         menu m(c.x, c.y, screen_cols, screen_rows);
@@ -155,9 +166,9 @@ TEST_F(menu_test, drawing_shows_items_dividers_marks_and_colours) {
     sample.items[3].flags |= MENUITEM_CHECKED;
     console.then([&] {
         std::vector<std::string> expected = {
-            "┌─────────────┐", "│ New      F2 │", "│ Open        │", "├─────────────┤",
-            "│ Disabled    │", "│ [√] Toggle  │", "│ More      ► │", "│ Quit   Alt+X │",
-            "└─────────────┘",
+            "┌─────────────┐", "│ New      F2 │", "│ Open        │",
+            "├─────────────┤", "│ Disabled    │", "│ [√] Toggle  │",
+            "│ More      ► │", "│ Quit  Alt+X │", "└─────────────┘",
         };
         for (int i = 0; i < 9; ++i) {
             EXPECT_EQ(console.text_at(10, 3 + i, 15), expected[i]) << "row " << i;
@@ -171,7 +182,7 @@ TEST_F(menu_test, drawing_shows_items_dividers_marks_and_colours) {
         EXPECT_EQ(console.bg_at(12, 5), skin_menu.hotkey_background);
         EXPECT_EQ(console.fg_at(14, 7), skin_menu.disabled_foreground);
         EXPECT_EQ(console.bg_at(14, 7), skin_menu.disabled_background);
-        EXPECT_EQ(console.fg_at(10, 6), skin_menu.foreground); // divider tee
+        EXPECT_EQ(console.fg_at(10, 6), skin_menu.foreground);        // divider tee
         EXPECT_EQ(console.fg_at(16, 8), skin_menu.hotkey_foreground); // after "[√] "
     });
     EXPECT_EQ(run_popup({"Esc"}), RESULT_ESCAPE);
@@ -179,8 +190,8 @@ TEST_F(menu_test, drawing_shows_items_dividers_marks_and_colours) {
 
 TEST_F(menu_test, a_long_label_is_cut_and_its_shortcut_covers_the_end) {
     menuitem items[] = {
-        {"A very long label that runs past the screen edge and beyond it, farther than seventy",
-         82, "Ctrl+L", 0, MENUITEM_TOGGLE, nullptr, 0},
+        {"A very long label that runs past the screen edge and beyond it, farther than seventy", 82,
+         "Ctrl+L", 0, MENUITEM_TOGGLE, nullptr, 0},
         {},
     };
     console.then([&] {
@@ -209,9 +220,15 @@ TEST_F(menu_test, keyboard_walks) {
         {"Up on the first row does not wrap", {"Up", "Enter"}, MENU_CHOSEN, 1, 1},
         {"Down skips the divider", {"Down", "Down", "Up", "Enter"}, MENU_CHOSEN, 1, 2},
         {"Down on the last row does not wrap",
-         {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"}, MENU_CHOSEN, 1, 5},
-        {"a disabled item is never activated", {"Down", "Down", "Enter", "d", "F3", "Esc"},
-         RESULT_ESCAPE, 0, 0},
+         {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Enter"},
+         MENU_CHOSEN,
+         1,
+         5},
+        {"a disabled item is never activated",
+         {"Down", "Down", "Enter", "d", "F3", "Esc"},
+         RESULT_ESCAPE,
+         0,
+         0},
         {"a hot letter, any case", {"q"}, MENU_CHOSEN, 1, 5},
         {"an accelerator", {"F2"}, MENU_CHOSEN, 1, 1},
         {"an accelerator inside a submenu", {"Alt+B"}, MENU_CHOSEN, 1, 11},
@@ -219,10 +236,16 @@ TEST_F(menu_test, keyboard_walks) {
         {"Right opens a submenu", {"m", "Down", "Enter"}, MENU_CHOSEN, 1, 11},
         {"Left closes only the submenu", {"m", "Left", "Down", "Enter"}, MENU_CHOSEN, 1, 5},
         {"Esc in a submenu closes the chain", {"m", "Esc"}, RESULT_ESCAPE, 0, 0},
-        {"a disabled submenu does not open", {"m", "Down", "Down", "Right", "Enter", "Esc"},
-         RESULT_ESCAPE, 0, 0},
-        {"Enter on a submenu item opens it", {"Down", "Down", "Down", "Down", "Enter", "Enter"},
-         MENU_CHOSEN, 1, 10},
+        {"a disabled submenu does not open",
+         {"m", "Down", "Down", "Right", "Enter", "Esc"},
+         RESULT_ESCAPE,
+         0,
+         0},
+        {"Enter on a submenu item opens it",
+         {"Down", "Down", "Down", "Down", "Enter", "Enter"},
+         MENU_CHOSEN,
+         1,
+         10},
         {"an unknown letter does nothing", {"z", "Enter"}, MENU_CHOSEN, 1, 1},
     };
     for (auto &c : cases) {
@@ -416,7 +439,7 @@ struct desk {
     };
     window *win = nullptr;
     menubar *bar = nullptr;
-} *the_desk;
+} * the_desk;
 
 void quit_desk(menuitem *, uint16_t data) {
     log_.data = data;
@@ -429,6 +452,7 @@ class menubar_test : public menu_test {
     void SetUp() override {
         menu_test::SetUp();
         the_desk = &d;
+        wm_quit = 0;
         d.win = new window(0, 0, 80, 25);
         d.win->wflags = window::border;
         d.bar = new menubar(0, 0, 78, 1);
@@ -476,10 +500,11 @@ TEST_F(menubar_test, walking_along_the_bar) {
         {"a hot letter opens its title", {"e", "Enter"}, "Cut", 3},
         {"Left on the first title opens the last", {"Left", "Enter"}, "About", 5},
         {"Right in a drop-down opens the next title", {"f", "Right", "Enter"}, "Cut", 3},
-        {"Left in a drop-down opens the previous one, wrapping", {"f", "Left", "Enter"},
-         "About", 5},
-        {"Right on the last title wraps to the first", {"h", "Right", "Down", "Enter"},
-         "Open", 2},
+        {"Left in a drop-down opens the previous one, wrapping",
+         {"f", "Left", "Enter"},
+         "About",
+         5},
+        {"Right on the last title wraps to the first", {"h", "Right", "Down", "Enter"}, "Open", 2},
         {"a title without items opens nothing", {"m", "h", "Enter"}, "About", 5},
         {"a title's scan code", {"Alt+H", "Enter"}, "About", 5},
     };

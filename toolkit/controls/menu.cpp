@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "draw.h"
 #include "keyboard.h"
 #include "mouse.h"
 #include "screen.h"
@@ -18,8 +19,12 @@ namespace {
 constexpr int ROW_BUFFER = 76;
 constexpr int LABEL_MAX = 75;
 
-bool is_submenu(const menuitem *item) { return (item->flags & MENUITEM_SUBMENU) != 0; }
-bool is_disabled(const menuitem *item) { return (item->flags & MENUITEM_DISABLED) != 0; }
+bool is_submenu(const menuitem *item) {
+    return (item->flags & MENUITEM_SUBMENU) != 0;
+}
+bool is_disabled(const menuitem *item) {
+    return (item->flags & MENUITEM_DISABLED) != 0;
+}
 
 uint16_t text_length(const char *text) {
     return text == nullptr ? 0 : static_cast<uint16_t>(std::strlen(text));
@@ -50,7 +55,9 @@ void run_item(menuitem *item) {
     }
 }
 
-rect bounds(const widget &w) { return rect{w.x, w.y, w.w, w.h}; }
+rect bounds(const widget &w) {
+    return rect{w.x, w.y, w.w, w.h};
+}
 
 // The first match of an accelerator among the drop-downs, in title order.
 menuitem *find_accelerator(const menutitle *titles, uint16_t count, uint8_t scan) {
@@ -165,7 +172,9 @@ menu::menu(int16_t x, int16_t y, int16_t w, int16_t h) : window(x, y, w, h) {
     ptr_array_init(rows, 1);
 }
 
-menu::~menu() { ptr_array_free(rows); }
+menu::~menu() {
+    ptr_array_free(rows);
+}
 
 menuitem *menu::row_item(uint16_t row) const {
     return row < rows.count ? static_cast<menuitem *>(rows.items[row]) : nullptr;
@@ -260,8 +269,9 @@ void menu::draw_item(int16_t row, bool highlighted, const menuitem *item) {
     int offset = 0;
     if (item->flags & MENUITEM_TOGGLE) {
         text[0] = '[';
-        text[1] = (item->flags & MENUITEM_CHECKED) ? static_cast<char>(skin_glyphs[SKIN_GLYPH_CHECK])
-                                                   : ' ';
+        text[1] = (item->flags & MENUITEM_CHECKED)
+                      ? static_cast<char>(skin_glyphs[SKIN_GLYPH_CHECK])
+                      : ' ';
         text[2] = ']';
         offset = 4;
         if (offset + n > area) {
@@ -480,8 +490,7 @@ uint8_t menu::mouse_event(const ::mouse_event &m) {
         pointer_show();
     }
     menuitem *item = row_item(r);
-    if ((m.kind == MOUSE_PRESS || m.kind == MOUSE_DRAG) && item != nullptr &&
-        !is_disabled(item)) {
+    if ((m.kind == MOUSE_PRESS || m.kind == MOUSE_DRAG) && item != nullptr && !is_disabled(item)) {
         return activate(item, static_cast<int16_t>(x + w), static_cast<int16_t>(m.y - 1));
     }
     return 0;
@@ -491,7 +500,9 @@ uint8_t menu::mouse_event(const ::mouse_event &m) {
 
 menubar::menubar(int16_t x, int16_t y, int16_t w, int16_t h) : widget(x, y, w, h) {}
 
-menubar::~menubar() { std::free(titles); }
+menubar::~menubar() {
+    std::free(titles);
+}
 
 void menubar::set_menus(menubaritem *entries) {
     std::free(titles);
@@ -540,8 +551,8 @@ bool menubar::open_title(menutitle *title) {
     int16_t sx, sy;
     screen_position(sx, sy);
     int16_t column = static_cast<int16_t>(sx - x + title->x);
-    uint8_t result = menu_show(title->entry->items, column, static_cast<int16_t>(sy + 1), nullptr,
-                               true);
+    uint8_t result =
+        menu_show(title->entry->items, column, static_cast<int16_t>(sy + 1), nullptr, true);
     if (result == MENU_PREVIOUS) {
         keyboard_push_back(::key_event{0, SCAN_LEFT});
     } else if (result == MENU_NEXT) {
