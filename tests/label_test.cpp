@@ -73,6 +73,8 @@ TEST_F(label_test, text_is_cut_to_one_row_or_wrapped_word_by_word) {
          3,
          "abcd, efgh ij",
          {"abcd,.#", " .....#", "efgh .#"}},
+        {"no rows: nothing is drawn, above or below", 5, 0, "one two three", {"#####", "#####"}},
+        {"no columns: nothing is drawn", 0, 3, "one two", {"#####", "#####"}},
         {"a run of letters is cut into words of 80",
          20,
          3,

@@ -42,6 +42,27 @@ void draw_shadow(const button &b) {
                    skin_button.shadow_background);
 }
 
+// A push button centres its label on the face (cut to the face when the
+// centred start would lie left of it); check and radio labels start five
+// columns in, after the mark.
+void draw_label(const button &b, const rect &face, int16_t row, uint8_t fg, uint8_t bg) {
+    int16_t n = static_cast<int16_t>(std::strlen(b.text));
+    int16_t column;
+    if (b.kind == BUTTON_PUSH) {
+        column = static_cast<int16_t>(face.x + static_cast<uint16_t>(face.w) / 2 - n / 2);
+        if (column < face.x) {
+            column = static_cast<int16_t>(face.x + 1);
+            n = static_cast<int16_t>(face.w - 2);
+        }
+    } else {
+        column = static_cast<int16_t>(face.x + 5);
+        if (face.x + 5 + n > face.x + face.w)
+            n = static_cast<int16_t>(face.w - 5);
+    }
+    if (n > 0)
+        draw_text(column, row, b.text, n, fg, bg);
+}
+
 } // namespace
 
 button::button(int16_t x, int16_t y, int16_t w, int16_t h) : widget(x, y, w, h) {}
@@ -81,23 +102,8 @@ void button::draw() {
         draw_shadow(*this);
 
     int16_t row = static_cast<int16_t>(face.y + static_cast<uint16_t>(face.h) / 2);
-    if (text != nullptr) {
-        int16_t n = static_cast<int16_t>(std::strlen(text));
-        int16_t column;
-        if (kind == BUTTON_PUSH) {
-            column = static_cast<int16_t>(face.x + static_cast<uint16_t>(face.w) / 2 - n / 2);
-            if (column < face.x) {
-                column = static_cast<int16_t>(face.x + 1);
-                n = static_cast<int16_t>(face.w - 2);
-            }
-        } else {
-            column = static_cast<int16_t>(face.x + 5);
-            if (face.x + 5 + n > face.x + face.w)
-                n = static_cast<int16_t>(face.w - 5);
-        }
-        if (n > 0)
-            draw_text(column, row, text, n, text_fg, bg);
-    }
+    if (text != nullptr)
+        draw_label(*this, face, row, text_fg, bg);
     if (kind != BUTTON_PUSH && face.w >= 5)
         draw_mark(*this, row, text_fg, bg);
 }
