@@ -62,6 +62,23 @@ TEST_F(wm_test, adding_activates_and_focuses_without_drawing) {
     EXPECT_EQ(a->draws + b->draws, 0);
 }
 
+TEST_F(wm_test, a_window_the_list_cannot_hold_changes_nothing) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    uint16_t growth = wm_windows.growth;
+    wm_windows.growth = 0; // full and fixed: stands in for no memory
+    for (uint16_t i = wm_windows.count; i < wm_windows.capacity; ++i) {
+        wm_windows.items[wm_windows.count++] = a; // pad to the capacity
+    }
+    probe extra(20, 0, 10, 5, 'X', &log);
+    log.clear();
+    wm_add(&extra);
+    EXPECT_EQ(wm_active, a);
+    EXPECT_TRUE(a->has_focus());
+    EXPECT_TRUE(log.empty());
+    wm_windows.count = 1;
+    wm_windows.growth = growth;
+}
+
 TEST_F(wm_test, next_window_cycles_in_list_order_and_wraps) {
     probe *a = add(0, 0, 10, 5, 'A');
     probe *b = add(20, 0, 10, 5, 'B');
