@@ -38,6 +38,7 @@ void screen_restore_rect(const uint16_t *buffer, const rect &r);
 
 void screen_begin_buffered(bool copy_screen); // calls do not nest: the first wins
 void screen_flush(); // show the shadow buffer and draw directly again
+bool screen_is_buffered(); // true while drawing goes to the shadow buffer
 
 // Outline with 6 glyphs: horizontal, vertical, and the four corners
 // (top-left, top-right, bottom-left, bottom-right).

@@ -336,6 +336,8 @@ void screen_flush() {
     std::memcpy(target, shadow, screen_size);
 }
 
+bool screen_is_buffered() { return draw_target() == shadow; }
+
 void draw_box(const rect &r, const uint8_t *glyphs, uint8_t fg, uint8_t bg) {
     int16_t right = static_cast<int16_t>(r.x + r.w - 1);
     int16_t bottom = static_cast<int16_t>(r.y + r.h - 1);

@@ -1,0 +1,73 @@
+// Terminal input decoding: the bytes a terminal sends for keys and mouse
+// actions in, keyboard BIOS pairs and mouse reports out. Pure: no I/O and no
+// clock; the caller says when the short wait after an incomplete sequence has
+// run out, which is how a lone Esc is told from an Alt prefix.
+//
+// Understood: printable ASCII and UTF-8 text (characters code page 437 has
+// become ascii = the code page byte, scan 0), control characters
+// (Ctrl+letter, Enter, Tab, Backspace as 7Fh or 08h, Esc), Esc + key as Alt
+// + key, CSI and SS3 keys of xterm, rxvt and the Linux console including
+// xterm's modifier parameter (CSI 1;5A), SGR mouse reports (CSI < b;x;y M/m)
+// and X10 mouse reports (CSI M cb cx cy, raw bytes). Sequences that mean
+// nothing here are dropped whole, without losing the input after them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "platform/keycodes.h"
+
+enum class input_kind : uint8_t { key, mouse };
+
+struct input_event {
+    input_kind kind;
+    pc_key key;     // kind key
+    int16_t column; // kind mouse: cell, 0-based
+    int16_t row;
+    uint16_t buttons; // kind mouse: held after the report; bit 0 left, 1 right, 2 middle
+};
+
+class input_parser {
+  public:
+    void feed(const uint8_t *bytes, size_t count);
+    void feed(uint8_t byte) { feed(&byte, 1); }
+
+    // An incomplete sequence is held: the caller waits a short time for the
+    // rest and calls timeout() when none came.
+    bool waiting() const { return held_ != 0; }
+    // The wait ran out: a held Esc is the Esc key, Esc + one byte is Alt +
+    // that key, anything else held is dropped.
+    void timeout();
+
+    bool next(input_event &event); // the oldest decoded event, if any
+    const input_event *peek() const { return out_.empty() ? nullptr : &out_.front(); }
+    void pop() { out_.pop_front(); }
+    size_t ready() const { return out_.size(); }
+
+    // Forget held bytes, decoded events and the buttons held (the terminal
+    // was handed to another program).
+    void reset();
+
+  private:
+    static constexpr size_t HOLD_LIMIT = 64;
+
+    void decode(bool flush);
+    size_t decode_one(const uint8_t *p, size_t n, bool flush);
+    size_t escape(const uint8_t *p, size_t n, bool flush);
+    size_t csi(const uint8_t *p, size_t n, bool flush);
+    size_t ss3(const uint8_t *p, size_t n, bool flush);
+    size_t x10_mouse(const uint8_t *p, size_t n, bool flush);
+    size_t utf8(const uint8_t *p, size_t n, bool flush);
+    void csi_final(uint8_t marker, const int *params, int count, uint8_t final);
+    void mouse_report(int code, int column, int row, bool release);
+
+    void emit(pc_key key);
+    void emit_special(pc_special special, uint8_t modifiers);
+
+    uint8_t hold_[HOLD_LIMIT];
+    size_t held_ = 0;
+    uint16_t buttons_ = 0;
+    bool skipping_ = false; // inside a control sequence too long to hold
+    std::deque<input_event> out_;
+};

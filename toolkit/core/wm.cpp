@@ -1,0 +1,275 @@
+#include "wm.h"
+
+#include "draw.h"
+#include "keyboard.h"
+#include "mouse.h"
+#include "platform/dos.h"
+#include "screen.h"
+#include "skin.h"
+
+namespace {
+
+constexpr uint16_t WINDOWS_GROWTH = 30;
+constexpr uint8_t QUIT_NO_WINDOWS = 3;
+
+} // namespace
+
+ptr_array wm_windows = {0, 0, WINDOWS_GROWTH, nullptr};
+widget *wm_active = nullptr;
+uint8_t wm_quit = 0;
+uint8_t drive_valid[26];
+wm_frame_hooks wm_frame = {nullptr, nullptr, nullptr};
+
+namespace {
+
+widget *registered(uint16_t index) {
+    return static_cast<widget *>(wm_windows.items[index]);
+}
+
+int index_of(const widget *w) {
+    for (uint16_t i = 0; i < wm_windows.count; ++i) {
+        if (registered(i) == w) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool is_visible(const widget *w) {
+    return (w->flags & widget::visible) != 0;
+}
+
+bool contains(const widget *w, int16_t px, int16_t py) {
+    return rect_contains_point(px, py, rect{w->x, w->y, w->w, w->h});
+}
+
+// The old active window loses the focus, w takes it, drawn on top.
+void activate(widget *w) {
+    if (wm_active != nullptr && wm_active != w) {
+        wm_active->blur();
+    }
+    wm_active = w;
+    wm_redraw_all(w);
+    w->focus();
+}
+
+// A widget whose own flag or an ancestor's says hidden is not on the screen.
+bool shown_with_ancestors(const widget *w) {
+    for (const widget *a = w; a != nullptr; a = a->parent) {
+        if (!is_visible(a)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int critical_error_handler(unsigned, unsigned, unsigned *) {
+    return DOS_HARDERR_FAIL;
+}
+
+void wm_add(widget *w) {
+    if (w == nullptr || index_of(w) >= 0 || ptr_array_push(wm_windows, w) != 0) {
+        return;
+    }
+    if (wm_active != nullptr) {
+        wm_active->blur();
+    }
+    wm_active = w;
+    w->focus();
+}
+
+void wm_remove(widget *w) {
+    int index = index_of(w);
+    if (index < 0) {
+        return; // not registered: nothing to take out
+    }
+    if (w == wm_active) {
+        w->blur();
+        wm_active = nullptr;
+    }
+    ptr_array_remove_at(wm_windows, static_cast<uint16_t>(index));
+    if (wm_windows.count > 0) {
+        activate(registered(static_cast<uint16_t>(wm_windows.count - 1)));
+    } else {
+        wm_quit = QUIT_NO_WINDOWS;
+    }
+}
+
+void wm_next_window() {
+    widget *candidate = nullptr;
+    if (wm_windows.count > 0) {
+        int index = wm_active == nullptr ? -1 : index_of(wm_active);
+        candidate = registered(static_cast<uint16_t>((index + 1) % wm_windows.count));
+    }
+    if (candidate != nullptr && candidate != wm_active) {
+        activate(candidate);
+    }
+}
+
+void wm_pick_active() {
+    wm_active = nullptr;
+    for (int i = wm_windows.count - 1; i >= 0; --i) {
+        wm_active = registered(static_cast<uint16_t>(i));
+        if (is_visible(wm_active)) {
+            wm_active->focus();
+            return;
+        }
+    }
+}
+
+uint8_t wm_dispatch_key(const key_event &k) {
+    uint8_t result = RESULT_IGNORED;
+    if (wm_frame.key != nullptr && wm_frame.key(k, result)) {
+        return result;
+    }
+    if (k.scan == SCAN_F6) {
+        wm_next_window();
+        return RESULT_HANDLED;
+    }
+    if (wm_active == nullptr) {
+        return RESULT_IGNORED;
+    }
+    result = wm_active->key_event(k);
+    if (result != RESULT_IGNORED) {
+        return result;
+    }
+    return k.scan != 0 ? wm_active->hotkey(k.scan) : RESULT_IGNORED;
+}
+
+uint8_t wm_dispatch_mouse(const mouse_event &m) {
+    uint8_t result = RESULT_IGNORED;
+    if (wm_frame.mouse != nullptr && wm_frame.mouse(m, result)) {
+        return result;
+    }
+    if (wm_active != nullptr && contains(wm_active, m.x, m.y)) {
+        if (wm_frame.frame_mouse != nullptr && wm_frame.frame_mouse(wm_active, m) != 0) {
+            return RESULT_HANDLED;
+        }
+        return wm_active->mouse_event(m);
+    }
+    if (m.kind != MOUSE_PRESS && m.kind != MOUSE_RELEASE) {
+        return RESULT_IGNORED;
+    }
+    // The topmost window under the pointer is the one the user sees there.
+    for (int i = wm_windows.count - 1; i >= 0; --i) {
+        widget *w = registered(static_cast<uint16_t>(i));
+        if (w != wm_active && is_visible(w) && w->can_focus() && contains(w, m.x, m.y)) {
+            activate(w);
+            if (wm_frame.frame_mouse != nullptr) {
+                wm_frame.frame_mouse(w, m);
+            }
+            return RESULT_HANDLED;
+        }
+    }
+    return RESULT_IGNORED;
+}
+
+void wm_close_all() {
+    for (uint16_t i = 0; i < wm_windows.count; ++i) {
+        widget *w = registered(i);
+        w->close(true);
+        delete w;
+    }
+    wm_active = nullptr;
+    wm_windows.count = 0;
+}
+
+void wm_run() {
+    for (;;) {
+        if (wm_quit != 0) {
+            break;
+        }
+        if (wm_active == nullptr || !is_visible(wm_active)) {
+            wm_pick_active();
+            if (wm_active == nullptr) {
+                break;
+            }
+        }
+        event e;
+        event_wait(&e);
+        if (e.type == EVENT_KEY) {
+            wm_dispatch_key(e.key);
+        } else {
+            wm_dispatch_mouse(e.mouse);
+        }
+    }
+    wm_close_all();
+}
+
+uint8_t wm_run_modal(widget *w) {
+    w->focus();
+    for (;;) {
+        event e;
+        event_wait(&e);
+        uint8_t result;
+        if (e.type == EVENT_KEY) {
+            if (e.key.ascii == 0x1B) {
+                return RESULT_ESCAPE;
+            }
+            result = w->key_event(e.key);
+        } else {
+            result = w->mouse_event(e.mouse);
+        }
+        if (result != RESULT_IGNORED && result != RESULT_HANDLED) {
+            return result;
+        }
+    }
+}
+
+void wm_redraw_all(widget *top) {
+    if (top == nullptr) {
+        top = wm_active;
+    }
+    pointer_hide();
+    screen_begin_buffered(false);
+    screen_fill(skin_desktop.fill, skin_desktop.foreground, skin_desktop.background);
+    for (uint16_t i = 0; i < wm_windows.count; ++i) {
+        widget *w = registered(i);
+        if (w != top && is_visible(w)) {
+            w->set_damage(DAMAGE_ALL);
+            w->draw();
+            w->set_damage(0);
+        }
+    }
+    if (top != nullptr) {
+        if (is_visible(top)) {
+            top->draw();
+        }
+        top->set_damage(0);
+    }
+    screen_flush();
+    pointer_show();
+}
+
+void wm_redraw(widget *w) {
+    if (!shown_with_ancestors(w)) {
+        return;
+    }
+    if (w->parent == nullptr) {
+        w->draw();
+        return;
+    }
+    origin_push();
+    widget *p = w->parent;
+    int16_t px, py;
+    p->screen_position(px, py);
+    rect clip{static_cast<int16_t>(px + 1), static_cast<int16_t>(py + 1),
+              static_cast<int16_t>(p->w - 2), static_cast<int16_t>(p->h - 2)};
+    for (widget *a = p; a != nullptr; a = a->parent) {
+        origin_translate(static_cast<int16_t>(a->x + 1), static_cast<int16_t>(a->y + 1));
+        if (a != p) {
+            int16_t ax, ay;
+            a->screen_position(ax, ay);
+            rect interior{static_cast<int16_t>(ax + 1), static_cast<int16_t>(ay + 1),
+                          static_cast<int16_t>(a->w - 2), static_cast<int16_t>(a->h - 2)};
+            rect_intersect(clip, interior);
+        }
+    }
+    clip_push(clip);
+    w->draw();
+    clip_pop();
+    origin_pop();
+    w->set_damage(0);
+}
