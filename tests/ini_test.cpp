@@ -1,41 +1,31 @@
 #include "ini.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 #include "platform/dos.h"
 #include "support/capture.h"
+#include "support/temp_drives.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::string_literals;
 
-// With C: mapped to "/", a host path is also a DOS path on drive C:.
 struct ini_fixture : testing::Test {
-    fs::path directory;
+    temp_drives drives{1};
     ini config{};
 
-    void SetUp() override {
-        char name[] = "/tmp/kestrel-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        directory = name;
-        ASSERT_EQ(ini_init(&config), 0);
-    }
+    void SetUp() override { ASSERT_EQ(ini_init(&config), 0); }
     void TearDown() override {
         ini_free(&config);
         hash_allocate = std::malloc;
-        fs::remove_all(directory);
     }
 
     std::string write(const std::string &bytes) {
-        fs::path path = directory / "test.ini";
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
+        drives.write("C:\\test.ini", bytes);
+        return "C:\\test.ini";
     }
 
     // Loads bytes, returning the result and what went to standard error.
@@ -201,13 +191,12 @@ TEST_F(ini_fixture, a_line_of_4096_characters_stops_the_load_and_4095_pass) {
 }
 
 TEST_F(ini_fixture, a_file_that_cannot_be_opened_is_reported_with_its_error) {
-    std::string path = (directory / "missing.ini").string();
     captured_output err(2);
-    int result = ini_load(&config, path.c_str());
+    int result = ini_load(&config, "C:\\missing.ini");
     std::string errors = err.finish();
     EXPECT_EQ(result, DOS_ENOENT);
     EXPECT_EQ(errors,
-              "INI(LOAD) Unable to open '" + path + "':error[1]='No such file or directory'\n");
+              "INI(LOAD) Unable to open 'C:\\missing.ini':error[1]='No such file or directory'\n");
     EXPECT_FALSE(has_section("defaults"));
 }
 

@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "support/capture.h"
 
 namespace {
@@ -125,16 +127,6 @@ struct skin_fixture : testing::Test {
     }
 };
 
-TEST_F(skin_fixture, defaults_before_any_file) {
-    EXPECT_EQ(skin_desktop.fill, 0);
-    EXPECT_EQ(skin_desktop.foreground, 15);
-    EXPECT_EQ(skin_desktop.background, 0);
-    EXPECT_EQ(skin_listbox.highlight_foreground, 0);
-    EXPECT_EQ(skin_listbox.highlight_background, 7);
-    EXPECT_EQ(skin_menu.fill, 14);
-    EXPECT_EQ(skin_button.shadow_background, 2);
-}
-
 TEST_F(skin_fixture, every_key_sets_its_own_byte) {
     const char *layout[][12] = {
         {"desktop", "fill", "foreground", "background"},
@@ -234,6 +226,71 @@ TEST_F(skin_fixture, a_file_that_fails_to_load_applies_nothing) {
     EXPECT_EQ(err.finish(),
               "INI(LOAD) Unable to open '" + missing + "':error[1]='No such file or directory'\n");
     EXPECT_EQ(all_records(), defaults);
+}
+
+// skin_load looks in the current directory and then in the program's own,
+// so it is run in a second process: this test binary linked into a directory
+// of its own, started in another. The child reports the records it ended with.
+const char *const child_setting = "KESTREL_SKIN_CHILD";
+
+TEST(skin_load_child, reports_the_records_after_loading) {
+    if (std::getenv(child_setting) == nullptr) {
+        GTEST_SKIP() << "runs as the child of skin_load_search";
+    }
+    skin_load();
+    std::printf("records: desktop %d %d %d window %d listbox %d %d\n", skin_desktop.fill,
+                skin_desktop.foreground, skin_desktop.background, skin_window.foreground,
+                skin_listbox.highlight_foreground, skin_listbox.highlight_background);
+}
+
+struct skin_load_search : skin_fixture {
+    fs::path program_directory, current_directory, program;
+
+    void SetUp() override {
+        skin_fixture::SetUp();
+        program_directory = directory / "apps";
+        current_directory = directory / "work";
+        fs::create_directory(program_directory);
+        fs::create_directory(current_directory);
+        program = program_directory / "shell";
+        fs::path self = fs::read_symlink("/proc/self/exe");
+        std::error_code error;
+        fs::create_hard_link(self, program, error);
+        if (error) {
+            fs::copy_file(self, program);
+        }
+    }
+
+    static void write(const fs::path &path, const char *text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    std::string run_child() {
+        std::string command = "cd '" + current_directory.string() + "' && " + child_setting +
+                              "=1 KESTREL_DRIVES= '" + program.string() +
+                              "' --gtest_filter=skin_load_child.* 2>&1";
+        FILE *output = popen(command.c_str(), "r");
+        std::string text;
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, output) != nullptr) {
+            if (std::strncmp(buffer, "records: ", 9) == 0) {
+                text = buffer + 9;
+            }
+        }
+        EXPECT_EQ(pclose(output), 0);
+        return text;
+    }
+};
+
+TEST_F(skin_load_search, current_directory_first_then_the_program_directory) {
+    // Nowhere: the desktop is blank white on black, the cursor row black on grey.
+    EXPECT_EQ(run_child(), "desktop 0 15 0 window 15 listbox 0 7\n");
+
+    write(program_directory / "quartz.ini", "[window]\nforeground=red\n");
+    EXPECT_EQ(run_child(), "desktop 0 15 0 window 4 listbox 0 7\n");
+
+    write(current_directory / "quartz.ini", "[desktop]\nfill=\xb0\n");
+    EXPECT_EQ(run_child(), "desktop 176 15 0 window 15 listbox 0 7\n");
 }
 
 } // namespace
