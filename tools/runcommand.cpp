@@ -1,7 +1,8 @@
-// runcommand: take the screen, run one command line through the command
-// interpreter with the terminal handed over, wait for a key in console mode,
-// then wait for an event on the full-screen display (which is rebuilt) and
-// give the screen back. Usage: runcommand "command line"
+// runcommand: take the screen and wait for a key on the full-screen
+// display, run one command line through the command interpreter with the
+// terminal handed over, wait for a key in console mode, then wait for an
+// event on the full-screen display (which is rebuilt) and give the screen
+// back. Usage: runcommand "command line"
 #include <cstdio>
 #include <cstring>
 
@@ -29,12 +30,13 @@ int main(int argc, char **argv) {
         return 1;
     }
     draw_display();
+    event e;
+    event_wait(&e); // the display is shown while this waits
     int status = dos_system(argv[1]);
     const char *prompt = "\r\nPress any key to return.";
     dos_write(1, prompt, static_cast<unsigned>(std::strlen(prompt)));
     dos_getch();
-    event e;
-    event_wait(&e); // the display is back while this waits
+    event_wait(&e); // and shown again after the command
     screen_restore_mode();
     std::printf("command status %d\n", status);
     return 0;
