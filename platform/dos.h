@@ -21,34 +21,34 @@ struct pc_regs;
 // Error numbers of the run-time library, set by the services below.
 enum : int {
     DOS_EZERO = 0,
-    DOS_ENOENT = 1,   // "No such file or directory"
-    DOS_E2BIG = 2,    // "Arg list too big"
-    DOS_ENOEXEC = 3,  // "Exec format error"
-    DOS_EBADF = 4,    // "Bad file number"
-    DOS_ENOMEM = 5,   // "Not enough memory"
-    DOS_EACCES = 6,   // "Permission denied"
-    DOS_EEXIST = 7,   // "File exists"
-    DOS_EXDEV = 8,    // "Cross-device link"
-    DOS_EINVAL = 9,   // "Invalid argument"
-    DOS_ENFILE = 10,  // "File table overflow"
-    DOS_EMFILE = 11,  // "Too many open files"
-    DOS_ENOSPC = 12,  // "No space left on device"
-    DOS_EDOM = 13,    // "Argument too large"
-    DOS_ERANGE = 14,  // "Result too large"
-    DOS_EDEADLK = 15, // "Resource deadlock would occur"
-    DOS_EINTR = 16,   // "System call interrupted"
-    DOS_ECHILD = 17,  // "Child does not exist"
-    DOS_EAGAIN = 18,  // "Resource unavailable, try again"
-    DOS_EBUSY = 19,   // "Device or resource busy"
-    DOS_ETXTBSY = 20, // "Text file busy"
-    DOS_EFAULT = 21,  // "Bad address"
-    DOS_ENOTDIR = 22, // "Not a directory"
-    DOS_EISDIR = 23,  // "Is a directory"
-    DOS_EIO = 24,     // "I/O error"
-    DOS_ESPIPE = 25,  // "Illegal seek"
-    DOS_EROFS = 26,   // "Read-only file system"
-    DOS_EMLINK = 27,  // "Too many links"
-    DOS_EPIPE = 28,   // "Broken pipe"
+    DOS_ENOENT = 1,        // "No such file or directory"
+    DOS_E2BIG = 2,         // "Arg list too big"
+    DOS_ENOEXEC = 3,       // "Exec format error"
+    DOS_EBADF = 4,         // "Bad file number"
+    DOS_ENOMEM = 5,        // "Not enough memory"
+    DOS_EACCES = 6,        // "Permission denied"
+    DOS_EEXIST = 7,        // "File exists"
+    DOS_EXDEV = 8,         // "Cross-device link"
+    DOS_EINVAL = 9,        // "Invalid argument"
+    DOS_ENFILE = 10,       // "File table overflow"
+    DOS_EMFILE = 11,       // "Too many open files"
+    DOS_ENOSPC = 12,       // "No space left on device"
+    DOS_EDOM = 13,         // "Argument too large"
+    DOS_ERANGE = 14,       // "Result too large"
+    DOS_EDEADLK = 15,      // "Resource deadlock would occur"
+    DOS_EINTR = 16,        // "System call interrupted"
+    DOS_ECHILD = 17,       // "Child does not exist"
+    DOS_EAGAIN = 18,       // "Resource unavailable, try again"
+    DOS_EBUSY = 19,        // "Device or resource busy"
+    DOS_ETXTBSY = 20,      // "Text file busy"
+    DOS_EFAULT = 21,       // "Bad address"
+    DOS_ENOTDIR = 22,      // "Not a directory"
+    DOS_EISDIR = 23,       // "Is a directory"
+    DOS_EIO = 24,          // "I/O error"
+    DOS_ESPIPE = 25,       // "Illegal seek"
+    DOS_EROFS = 26,        // "Read-only file system"
+    DOS_EMLINK = 27,       // "Too many links"
+    DOS_EPIPE = 28,        // "Broken pipe"
     DOS_ENAMETOOLONG = 29, // "Filename too long"
     DOS_ENOTEMPTY = 30,    // "Directory not empty"
     DOS_ELOOP = 31,        // "Too many symbolic links"
@@ -101,7 +101,8 @@ char *dos_fullpath(char *buffer, const char *path, size_t size);
 
 // Split a path into drive ("C:"), directory ("\home\ann\"), name and
 // extension (".txt", with its dot); any output may be null. Each output
-// buffer must hold DOS_MAX_PATH bytes.
+// buffer must hold DOS_MAX_PATH bytes. "." and "..", and a name whose only
+// dot leads it (".profile"), are names without an extension.
 void dos_splitpath(const char *path, char *drive, char *dir, char *name, char *ext);
 
 // ------------------------------------------------------------ directories
@@ -110,6 +111,7 @@ void dos_splitpath(const char *path, char *drive, char *dir, char *name, char *e
 char *dos_getcwd(char *buffer, size_t size);
 
 // Current directory of a drive (0 = current, 1 = A:) without changing drive.
+// Like getcwd, both allocate the result when the buffer is null.
 char *dos_getdcwd(int drive, char *buffer, size_t size);
 
 // Change the current directory of the drive the path names (the current
@@ -147,7 +149,7 @@ struct dos_find_t {
     uint8_t attrib;
     uint16_t wr_time; // DOS packed time and date of the last change
     uint16_t wr_date;
-    uint32_t size;    // bytes, at most FFFFFFFFh
+    uint32_t size; // bytes, at most FFFFFFFFh
     char name[DOS_NAME_MAX + 1];
     dos_find_state *state;
 };
@@ -156,7 +158,13 @@ struct dos_find_t {
 // normal files always, hidden, system and directory entries only when the
 // mask asks for them. "*.*" matches every name. Return 0, or a DOS error
 // code (2 no match, 3 path not found, 18 no more files). dos_findclose
-// ends a search early (a search that ran out is closed already).
+// ends a search early (a search that ran out is closed already); starting
+// a new search in a find block ends the one it held.
+//
+// Patterns match case-insensitively ("*.TXT" finds notes.txt) while names
+// are used exactly as the host spells them. Host names that a DOS path
+// cannot express (holding "\" or ":") are left out of searches and
+// streams, so no listed name ever opens another file.
 unsigned dos_findfirst(const char *pattern, unsigned attributes, dos_find_t *find);
 unsigned dos_findnext(dos_find_t *find);
 void dos_findclose(dos_find_t *find);
@@ -188,8 +196,16 @@ struct dos_stat_t {
 int dos_stat(const char *path, dos_stat_t *status); // 0 or -1
 
 // Delete a file: fails on a directory and on a read-only file; a link is
-// deleted as a link. 0 or -1.
+// deleted as a link (whatever it points at, which stays untouched). 0 or -1.
 int dos_unlink(const char *path);
+
+// Status and listings follow symbolic links (a link to a directory shows as
+// a directory); code that walks a tree asks this before it descends, so it
+// never follows a link out of the tree or round in a loop.
+bool dos_is_link(const char *path);
+
+// Do two paths name the same file (the same host file, however reached)?
+bool dos_same_file(const char *first, const char *second);
 
 // Rename or move within one drive: fails when the target exists (it is
 // never replaced) and across drives (DOS_EXDEV). 0 or -1.
@@ -206,7 +222,7 @@ enum : int {
     DOS_O_EXCL = 0x0400,
 };
 
-int dos_open(const char *path, int mode);                     // handle or -1
+int dos_open(const char *path, int mode);                      // handle or -1
 int dos_read(int handle, void *buffer, unsigned count);        // bytes or -1
 int dos_write(int handle, const void *buffer, unsigned count); // bytes or -1
 int dos_close(int handle);                                     // 0 or -1
@@ -216,8 +232,8 @@ int dos_close(int handle);                                     // 0 or -1
 struct dos_file;
 enum : int { DOS_EOF = -1 };
 dos_file *dos_fopen(const char *path, const char *mode); // null, dos_errno set
-int dos_fgetc(dos_file *file);                            // byte or DOS_EOF
-int dos_fputc(int byte, dos_file *file);                  // byte or DOS_EOF
+int dos_fgetc(dos_file *file);                           // byte or DOS_EOF
+int dos_fputc(int byte, dos_file *file);                 // byte or DOS_EOF
 size_t dos_fread(void *buffer, size_t size, size_t count, dos_file *file);
 size_t dos_fwrite(const void *buffer, size_t size, size_t count, dos_file *file);
 int dos_ferror(dos_file *file);
@@ -227,7 +243,8 @@ int dos_fclose(dos_file *file); // 0 or DOS_EOF (a failed flush)
 
 const char *dos_getenv(const char *name); // null when unset
 
-// The program's own path as a DOS path ("C:\usr\local\bin\kestrel").
+// The program's own path as a DOS path ("C:\usr\local\bin\kestrel"); null
+// when it lies outside every mapped drive.
 const char *dos_program_path();
 
 // Run a command line through the command interpreter (COMSPEC where set,

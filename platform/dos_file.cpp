@@ -1,0 +1,357 @@
+// Files and directories: low-level and buffered files, delete, rename,
+// create and remove directory.
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+
+namespace {
+
+const char *last_name(const std::string &host) {
+    size_t slash = host.find_last_of('/');
+    return host.c_str() + (slash == std::string::npos ? 0 : slash + 1);
+}
+
+int host_failure() {
+    dos_host::set_host_error(errno);
+    return -1;
+}
+
+// Open a host file the way DOS does: a directory is not a file, and a
+// read-only file is never opened for writing. Truncation waits until the
+// file is known to be writable, so a refused open never loses its data.
+int open_file(const char *path, int mode) {
+    dos_host::location where;
+    if (!dos_host::resolve(path, where)) {
+        return -1;
+    }
+    int access = mode & 0x3;
+    if (access == 0x3) {
+        dos_host::set_error(DOS_EINVAL);
+        return -1;
+    }
+    int flags = access == DOS_O_WRONLY ? O_WRONLY : access == DOS_O_RDWR ? O_RDWR : O_RDONLY;
+    bool writing = access != DOS_O_RDONLY;
+    if (mode & DOS_O_APPEND) {
+        flags |= O_APPEND;
+    }
+    if (mode & DOS_O_CREAT) {
+        flags |= O_CREAT;
+        if (mode & DOS_O_EXCL) {
+            flags |= O_EXCL;
+        }
+    }
+    int fd;
+    do {
+        fd = open(where.host.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        dos_host::set_host_error(errno);
+        return -1;
+    }
+    struct stat status;
+    int refusal = DOS_EZERO;
+    if (fstat(fd, &status) != 0) {
+        refusal = dos_host::dos_error_of(errno);
+    } else if (S_ISDIR(status.st_mode)) {
+        refusal = DOS_EACCES;
+    } else if (writing &&
+               (dos_host::attributes_of_handle(fd, status, last_name(where.host)) & DOS_A_RDONLY)) {
+        refusal = DOS_EACCES;
+    } else if (writing && (mode & DOS_O_TRUNC) && S_ISREG(status.st_mode) &&
+               ftruncate(fd, 0) != 0) {
+        refusal = dos_host::dos_error_of(errno);
+    }
+    if (refusal != DOS_EZERO) {
+        close(fd);
+        dos_host::set_error(refusal);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int dos_open(const char *path, int mode) {
+    return open_file(path, mode);
+}
+
+int dos_read(int handle, void *buffer, unsigned count) {
+    size_t wanted = count > INT_MAX ? INT_MAX : count;
+    ssize_t got;
+    do {
+        got = read(handle, buffer, wanted);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        dos_host::set_host_error(errno);
+        return -1;
+    }
+    return static_cast<int>(got);
+}
+
+int dos_write(int handle, const void *buffer, unsigned count) {
+    size_t wanted = count > INT_MAX ? INT_MAX : count;
+    const char *bytes = static_cast<const char *>(buffer);
+    size_t done = 0;
+    while (done < wanted) {
+        ssize_t put = write(handle, bytes + done, wanted - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            dos_host::set_host_error(put < 0 ? errno : ENOSPC);
+            return done > 0 ? static_cast<int>(done) : -1;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return static_cast<int>(done);
+}
+
+int dos_close(int handle) {
+    if (close(handle) != 0 && errno != EINTR) {
+        dos_host::set_host_error(errno);
+        return -1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- streams
+
+struct dos_file {
+    FILE *stream;
+};
+
+dos_file *dos_fopen(const char *path, const char *mode) {
+    if (mode == nullptr || std::strchr("rwa", mode[0]) == nullptr || mode[0] == '\0') {
+        dos_host::set_error(DOS_EINVAL);
+        return nullptr;
+    }
+    bool update = false;
+    for (const char *c = mode + 1; *c; ++c) {
+        if (*c == '+') {
+            update = true;
+        } else if (*c != 'b' && *c != 't') {
+            dos_host::set_error(DOS_EINVAL);
+            return nullptr;
+        }
+    }
+    int flags = update ? DOS_O_RDWR : (mode[0] == 'r' ? DOS_O_RDONLY : DOS_O_WRONLY);
+    if (mode[0] == 'w') {
+        flags |= DOS_O_CREAT | DOS_O_TRUNC;
+    } else if (mode[0] == 'a') {
+        flags |= DOS_O_CREAT | DOS_O_APPEND;
+    }
+    int fd = open_file(path, flags);
+    if (fd < 0) {
+        return nullptr;
+    }
+    char host_mode[3] = {mode[0], update ? '+' : '\0', '\0'};
+    auto *file = static_cast<dos_file *>(std::malloc(sizeof(dos_file)));
+    FILE *stream = file ? fdopen(fd, host_mode) : nullptr;
+    if (stream == nullptr) {
+        dos_host::set_error(file ? dos_host::dos_error_of(errno) : DOS_ENOMEM);
+        std::free(file);
+        close(fd);
+        return nullptr;
+    }
+    file->stream = stream;
+    return file;
+}
+
+int dos_fgetc(dos_file *file) {
+    if (file == nullptr) {
+        dos_host::set_error(DOS_EBADF);
+        return DOS_EOF;
+    }
+    int c = getc(file->stream);
+    if (c == EOF) {
+        if (ferror(file->stream)) {
+            dos_host::set_host_error(errno);
+        }
+        return DOS_EOF;
+    }
+    return c;
+}
+
+int dos_fputc(int byte, dos_file *file) {
+    if (file == nullptr) {
+        dos_host::set_error(DOS_EBADF);
+        return DOS_EOF;
+    }
+    int c = putc(byte, file->stream);
+    if (c == EOF) {
+        dos_host::set_host_error(errno);
+        return DOS_EOF;
+    }
+    return c;
+}
+
+size_t dos_fread(void *buffer, size_t size, size_t count, dos_file *file) {
+    if (file == nullptr) {
+        dos_host::set_error(DOS_EBADF);
+        return 0;
+    }
+    size_t got = fread(buffer, size, count, file->stream);
+    if (got < count && ferror(file->stream)) {
+        dos_host::set_host_error(errno);
+    }
+    return got;
+}
+
+size_t dos_fwrite(const void *buffer, size_t size, size_t count, dos_file *file) {
+    if (file == nullptr) {
+        dos_host::set_error(DOS_EBADF);
+        return 0;
+    }
+    size_t put = fwrite(buffer, size, count, file->stream);
+    if (put < count) {
+        dos_host::set_host_error(errno);
+    }
+    return put;
+}
+
+int dos_ferror(dos_file *file) {
+    return file == nullptr ? 1 : ferror(file->stream) != 0;
+}
+
+int dos_fclose(dos_file *file) {
+    if (file == nullptr) {
+        dos_host::set_error(DOS_EBADF);
+        return DOS_EOF;
+    }
+    int result = fclose(file->stream);
+    if (result != 0) {
+        dos_host::set_host_error(errno);
+    }
+    std::free(file);
+    return result == 0 ? 0 : DOS_EOF;
+}
+
+// ------------------------------------------------------ names on the disk
+
+int dos_unlink(const char *path) {
+    dos_host::location where;
+    if (!dos_host::resolve(path, where)) {
+        return -1;
+    }
+    struct stat status;
+    if (lstat(where.host.c_str(), &status) != 0) {
+        return host_failure();
+    }
+    // A link goes as a link, whatever it points at; the target is untouched.
+    if (!S_ISLNK(status.st_mode)) {
+        if (S_ISDIR(status.st_mode) ||
+            (dos_host::attributes_of(where.host, status, last_name(where.host)) & DOS_A_RDONLY)) {
+            dos_host::set_error(DOS_EACCES);
+            return -1;
+        }
+    }
+    if (unlink(where.host.c_str()) != 0) {
+        return host_failure();
+    }
+    return 0;
+}
+
+namespace {
+
+// Rename without ever replacing the target. Where the file system cannot
+// refuse an existing target itself, a file is moved by link and unlink
+// (the link fails on an existing name); only a directory falls back to a
+// check before the rename.
+int rename_no_replace(const std::string &from, const std::string &to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        return -1;
+    }
+    struct stat status;
+    if (lstat(from.c_str(), &status) != 0) {
+        return -1;
+    }
+    if (!S_ISDIR(status.st_mode)) {
+        if (link(from.c_str(), to.c_str()) != 0) {
+            return -1;
+        }
+        return unlink(from.c_str());
+    }
+    if (lstat(to.c_str(), &status) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return rename(from.c_str(), to.c_str());
+}
+
+} // namespace
+
+int dos_rename(const char *from, const char *to) {
+    dos_host::location source, target;
+    if (!dos_host::resolve(from, source) || !dos_host::resolve(to, target)) {
+        return -1;
+    }
+    if (source.drive != target.drive) {
+        dos_host::set_error(DOS_EXDEV);
+        return -1;
+    }
+    if (source.path == "\\" || target.path == "\\") {
+        dos_host::set_error(DOS_EACCES);
+        return -1;
+    }
+    if (rename_no_replace(source.host, target.host) != 0) {
+        return host_failure();
+    }
+    return 0;
+}
+
+int dos_mkdir(const char *path) {
+    dos_host::location where;
+    if (!dos_host::resolve(path, where)) {
+        return -1;
+    }
+    if (mkdir(where.host.c_str(), 0777) != 0) {
+        return host_failure();
+    }
+    return 0;
+}
+
+int dos_rmdir(const char *path) {
+    dos_host::location where;
+    if (!dos_host::resolve(path, where)) {
+        return -1;
+    }
+    // A drive's root and a directory some drive stands in (or below) stay.
+    const std::string &cwd = dos_host::drive_cwd(where.drive);
+    bool in_use = where.path == "\\" || cwd == where.path ||
+                  cwd.compare(0, where.path.size() + 1, where.path + "\\") == 0;
+    if (in_use) {
+        dos_host::set_error(DOS_EACCES);
+        return -1;
+    }
+    if (rmdir(where.host.c_str()) != 0) {
+        return host_failure();
+    }
+    return 0;
+}
+
+bool dos_is_link(const char *path) {
+    dos_host::location where;
+    struct stat status;
+    return dos_host::resolve(path, where) && lstat(where.host.c_str(), &status) == 0 &&
+           S_ISLNK(status.st_mode);
+}
+
+bool dos_same_file(const char *first, const char *second) {
+    dos_host::location a, b;
+    struct stat sa, sb;
+    return dos_host::resolve(first, a) && dos_host::resolve(second, b) &&
+           stat(a.host.c_str(), &sa) == 0 && stat(b.host.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

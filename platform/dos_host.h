@@ -1,0 +1,77 @@
+// What the DOS services share among themselves: the drive map, resolving a
+// DOS path to a host path, host error numbers, and the attribute rules.
+// Only the platform layer includes this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace dos_host {
+
+// A DOS path resolved on a mapped drive.
+struct location {
+    int drive = 0;    // 1 = A:
+    std::string path; // from the drive's root, "\" separated: "\" or "\home\ann"
+    std::string host; // the host path it names
+};
+
+// Set dos_errno from a host errno value; set_error takes a DOS one.
+void set_host_error(int host_errno);
+void set_error(int dos_error);
+int dos_error_of(int host_errno);
+
+// The drive map, read from KESTREL_DRIVES on first use.
+void ensure_map();
+bool drive_mapped(int drive);
+int current_drive();
+const std::string &drive_root(int drive); // host directory of the drive's root
+const std::string &drive_cwd(int drive);  // DOS path from the root, "\..."
+
+// Host path of a location on a drive ("\a\b" -> root + "/a/b").
+std::string host_of(int drive, const std::string &path);
+
+// Resolve a DOS path against the current drive and directories. ".."
+// stops at the drive's root; a name holding ":" fails (DOS_EINVAL), so no
+// DOS text can name a host file whose name a DOS path cannot express.
+bool resolve(const char *dos_path, location &out);
+
+// The drive and DOS path of a host path inside a mapped drive (the drive
+// with the longest root that holds it); false when outside every drive or
+// when a component is not expressible in DOS.
+bool locate_host(const std::string &host, int &drive, std::string &path);
+
+// Full DOS text of a location: "C:\home\ann".
+std::string dos_text(int drive, const std::string &path);
+
+// A host name a DOS path can express: no "\" and no ":".
+bool expressible(const char *name);
+
+// Attribute byte of a host file from its status, name and extended
+// attribute (follows links, as status does).
+uint8_t attributes_of(const std::string &host, const struct stat &status, const char *name);
+
+uint8_t attributes_of_handle(int fd, const struct stat &status, const char *name);
+
+// Status of a host file, following links; a link to nothing is reported as
+// the link itself (is_link set) so it can still be seen and deleted.
+bool status_of(const std::string &host, struct stat &status, bool &is_link);
+
+// The extended attribute's value: the text "0x22", or Samba's binary
+// record (versions 1 to 5, after an optional text) which wins when present.
+bool decode_attributes(const uint8_t *data, size_t length, unsigned &attributes);
+// The text form we write ("0x22", no NUL); returns its length.
+size_t encode_attributes(unsigned attributes, char *text, size_t size);
+
+// DOS packed time and date of a host time.
+void pack_time(time_t when, uint16_t &dos_time, uint16_t &dos_date);
+
+// Size as the 32-bit field holds it.
+uint32_t clamp_size(off_t size);
+
+// Is the named (last) component "." or ".."?
+bool is_dot_name(const char *name);
+
+} // namespace dos_host

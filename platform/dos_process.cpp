@@ -1,0 +1,177 @@
+// Environment, the program's own path, running commands through the
+// command interpreter, the DOS console and the critical-error hook.
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/console.h"
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+
+extern char **environ;
+
+namespace {
+
+dos_critical_handler critical_handler = nullptr;
+
+std::string program_text;
+
+struct interpreter {
+    std::string program; // host path, or a bare name looked up in PATH
+    const char *switch_text;
+};
+
+bool ends_with(const std::string &text, const char *tail) {
+    size_t length = std::strlen(tail);
+    return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
+}
+
+// COMSPEC names the interpreter as a DOS path ("C:\bin\sh") or a host path;
+// a DOS-style interpreter (COMMAND.COM, CMD.EXE) takes "/C", others "-c".
+bool find_interpreter(interpreter &found) {
+    const char *comspec = std::getenv("COMSPEC");
+    if (comspec == nullptr || *comspec == '\0') {
+        found = {"/bin/sh", "-c"};
+        return true;
+    }
+    std::string name = comspec;
+    if (name.find_first_of(":\\") != std::string::npos) {
+        dos_host::location where;
+        if (!dos_host::resolve(comspec, where)) {
+            return false;
+        }
+        found.program = where.host;
+    } else {
+        found.program = name;
+    }
+    std::string base = name.substr(name.find_last_of("/\\:") + 1);
+    for (char &c : base) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    found.switch_text = ends_with(base, ".com") || ends_with(base, ".exe") ? "/C" : "-c";
+    return true;
+}
+
+int wait_for(pid_t child) {
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            dos_host::set_host_error(errno);
+            return -1;
+        }
+    }
+    if (WIFEXITED(status)) {
+        return WEXITSTATUS(status);
+    }
+    return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+// The child starts with every signal at its default and none blocked,
+// whatever the program set for itself.
+int spawn(const interpreter &shell, const char *command) {
+    std::vector<char *> argv = {const_cast<char *>(shell.program.c_str()),
+                                const_cast<char *>(shell.switch_text), const_cast<char *>(command),
+                                nullptr};
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    // While the command runs, Ctrl+C and Ctrl+\ are the command's, not ours.
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &old_int);
+    sigaction(SIGQUIT, &ignore, &old_quit);
+
+    pid_t child = 0;
+    bool search = shell.program.find('/') == std::string::npos;
+    int error = search ? posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ)
+                       : posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    int result = -1;
+    if (error != 0) {
+        dos_host::set_host_error(error);
+    } else {
+        result = wait_for(child);
+    }
+    sigaction(SIGINT, &old_int, nullptr);
+    sigaction(SIGQUIT, &old_quit, nullptr);
+    return result;
+}
+
+} // namespace
+
+const char *dos_getenv(const char *name) {
+    return name ? std::getenv(name) : nullptr;
+}
+
+const char *dos_program_path() {
+    std::vector<char> buffer(4096);
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    int drive = 0;
+    std::string path;
+    if (length <= 0 || !dos_host::locate_host(std::string(buffer.data(), length), drive, path)) {
+        dos_host::set_error(DOS_ENOENT);
+        return nullptr;
+    }
+    std::string text = dos_host::dos_text(drive, path);
+    if (text != program_text) {
+        program_text = text;
+    }
+    return program_text.c_str();
+}
+
+int dos_system(const char *command) {
+    interpreter shell;
+    if (!find_interpreter(shell)) {
+        return command == nullptr ? 0 : -1;
+    }
+    if (command == nullptr) { // is there an interpreter at all?
+        return shell.program.find('/') == std::string::npos ||
+               access(shell.program.c_str(), X_OK) == 0;
+    }
+    std::fflush(nullptr);
+    pc_current_console().suspend();
+    // Commands run where the user is: the current drive's directory.
+    int drive = dos_host::current_drive();
+    if (chdir(dos_host::host_of(drive, dos_host::drive_cwd(drive)).c_str()) != 0) {
+        dos_host::set_host_error(errno);
+        return -1;
+    }
+    return spawn(shell, command);
+}
+
+void dos_clrscr() {
+    pc_console &console = pc_current_console();
+    console.suspend();
+    console.console_clear();
+}
+
+int dos_getch() {
+    pc_console &console = pc_current_console();
+    console.suspend();
+    return console.console_read_key();
+}
+
+void dos_harderr(dos_critical_handler handler) {
+    critical_handler = handler;
+}
+
+dos_critical_handler dos_critical_error_handler() {
+    return critical_handler;
+}

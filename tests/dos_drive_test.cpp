@@ -1,0 +1,282 @@
+// Drives, current directories and paths on temporary directories mapped as
+// drives.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "platform/scripted_console.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+std::string cwd_text(int drive = 0) {
+    char buffer[DOS_MAX_PATH];
+    return dos_getdcwd(drive, buffer, sizeof buffer) ? buffer : "(null)";
+}
+
+std::string host_cwd() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+std::string full(const char *path) {
+    char buffer[DOS_MAX_PATH];
+    return dos_fullpath(buffer, path, sizeof buffer) ? buffer : "(null)";
+}
+
+std::string with_backslashes(std::string text) {
+    for (char &c : text) {
+        if (c == '/') {
+            c = '\\';
+        }
+    }
+    return text;
+}
+
+TEST(DosDrives, MappedDrivesStartAtTheFirstRootWhenTheHostDirectoryIsOutside) {
+    temp_drives drives;
+    EXPECT_EQ(dos_getdrive(), 3u);
+    EXPECT_EQ(cwd_text(), "C:\\");
+    EXPECT_EQ(cwd_text(4), "D:\\");
+    EXPECT_EQ(host_cwd(), drives.root(0));
+}
+
+TEST(DosDrives, TheHostDirectoryInsideADriveBecomesItsCurrentDirectory) {
+    temp_drives drives;
+    drives.make_dir("D:\\src");
+    drives.make_dir("D:\\src\\deep");
+    ASSERT_EQ(chdir(drives.host("D:\\src\\deep").c_str()), 0);
+    std::string setting = "C=" + drives.root(0) + ";D=" + drives.root(1);
+    ASSERT_EQ(dos_map_drives(setting.c_str()), 0);
+    EXPECT_EQ(dos_getdrive(), 4u);
+    EXPECT_EQ(cwd_text(), "D:\\src\\deep");
+    EXPECT_EQ(cwd_text(3), "C:\\");
+}
+
+TEST(DosDrives, WithoutASettingCIsTheHostRootFollowingTheHostDirectory) {
+    temp_drives drives;
+    drives.make_dir("C:\\sub");
+    ASSERT_EQ(chdir(drives.host("C:\\sub").c_str()), 0);
+    ASSERT_EQ(dos_map_drives(""), 0);
+    EXPECT_EQ(dos_getdrive(), 3u);
+    EXPECT_EQ(cwd_text(), "C:" + with_backslashes(drives.host("C:\\sub")));
+    EXPECT_EQ(cwd_text(4), "(null)");
+}
+
+TEST(DosDrives, ASettingThatMapsNothingLeavesTheMapAlone) {
+    temp_drives drives;
+    for (const char *setting : {"junk", "C=relative/dir", "Q=/no/such/dir/at/all", ";;"}) {
+        EXPECT_EQ(dos_map_drives(setting), -1) << setting;
+    }
+    EXPECT_EQ(cwd_text(4), "D:\\");
+    // Entries that map nothing are skipped, the rest count.
+    std::string setting = "x; E=" + drives.root(1) + " ;F=/no/such/dir";
+    EXPECT_EQ(dos_map_drives(setting.c_str()), 0);
+    EXPECT_EQ(dos_getdrive(), 5u);
+    EXPECT_EQ(cwd_text(6), "(null)");
+}
+
+TEST(DosDrives, SelectingADriveKeepsEachDrivesDirectoryAndMovesTheProcess) {
+    temp_drives drives;
+    drives.make_dir("C:\\work");
+    drives.make_dir("D:\\data");
+    ASSERT_EQ(dos_chdir("C:\\work"), 0);
+    ASSERT_EQ(dos_chdir("D:data"), 0); // another drive: it stays current
+    EXPECT_EQ(dos_getdrive(), 3u);
+    EXPECT_EQ(host_cwd(), drives.host("C:\\work"));
+    EXPECT_EQ(cwd_text(4), "D:\\data");
+
+    EXPECT_EQ(dos_setdrive(4), 26u);
+    EXPECT_EQ(dos_getdrive(), 4u);
+    EXPECT_EQ(cwd_text(), "D:\\data");
+    EXPECT_EQ(host_cwd(), drives.host("D:\\data"));
+    EXPECT_EQ(cwd_text(3), "C:\\work");
+
+    for (unsigned unmapped : {1u, 2u, 26u, 27u, 0u}) {
+        EXPECT_EQ(dos_setdrive(unmapped), 26u);
+        EXPECT_EQ(dos_getdrive(), 4u) << unmapped;
+    }
+}
+
+TEST(DosDrives, ChangingDirectoryFailsCleanly) {
+    temp_drives drives;
+    drives.write("C:\\file", "x");
+    struct {
+        const char *path;
+        int error;
+    } cases[] = {
+        {"C:\\missing", DOS_ENOENT}, {"C:\\file", DOS_ENOTDIR}, {"Q:\\", DOS_ENOENT},
+        {"D:\\missing", DOS_ENOENT}, {"C:\\x:y", DOS_EINVAL},
+    };
+    for (const auto &c : cases) {
+        dos_errno = 0;
+        EXPECT_EQ(dos_chdir(c.path), -1) << c.path;
+        EXPECT_EQ(dos_errno, c.error) << c.path;
+    }
+    EXPECT_EQ(cwd_text(), "C:\\");
+    EXPECT_EQ(cwd_text(4), "D:\\");
+}
+
+TEST(DosDrives, ADriveWhoseDirectoryWentAwayIsEnteredAtItsRoot) {
+    temp_drives drives;
+    drives.make_dir("D:\\gone");
+    ASSERT_EQ(dos_chdir("D:\\gone"), 0);
+    ASSERT_EQ(rmdir(drives.host("D:\\gone").c_str()), 0);
+    dos_setdrive(4);
+    EXPECT_EQ(dos_getdrive(), 4u);
+    EXPECT_EQ(cwd_text(), "D:\\");
+}
+
+TEST(DosDrives, GettingTheDirectoryNeedsRoomOrAllocates) {
+    temp_drives drives;
+    drives.make_dir("C:\\abc");
+    ASSERT_EQ(dos_chdir("\\abc"), 0);
+    char small[6];
+    dos_errno = 0;
+    EXPECT_EQ(dos_getcwd(small, sizeof small), nullptr);
+    EXPECT_EQ(dos_errno, DOS_ERANGE);
+    char *allocated = dos_getcwd(nullptr, 0);
+    ASSERT_NE(allocated, nullptr);
+    EXPECT_STREQ(allocated, "C:\\abc");
+    std::free(allocated);
+    EXPECT_EQ(dos_getdcwd(7, small, sizeof small), nullptr);
+}
+
+TEST(DosPaths, FullPathsResolveAgainstTheDriveDirectories) {
+    temp_drives drives;
+    drives.make_dir("C:\\home");
+    drives.make_dir("C:\\home\\ann");
+    drives.make_dir("D:\\data");
+    ASSERT_EQ(dos_chdir("C:\\home\\ann"), 0);
+    ASSERT_EQ(dos_chdir("D:\\data"), 0);
+    struct {
+        const char *path, *expected;
+    } cases[] = {
+        {"notes.txt", "C:\\home\\ann\\notes.txt"},
+        {".", "C:\\home\\ann"},
+        {"..", "C:\\home"},
+        {"..\\..\\..\\..", "C:\\"},
+        {"C:\\..\\..", "C:\\"},
+        {"\\..\\etc", "C:\\etc"},
+        {"/home/./ann//x/", "C:\\home\\ann\\x"},
+        {"sub/../other\\f", "C:\\home\\ann\\other\\f"},
+        {"D:", "D:\\data"},
+        {"d:file", "D:\\data\\file"},
+        {"D:..\\..\\up", "D:\\up"},
+        {"D:\\", "D:\\"},
+        {"*.TXT", "C:\\home\\ann\\*.TXT"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(full(c.path), c.expected) << c.path;
+    }
+    for (const char *bad : {"", "Q:\\x", "a\\b:c", "C:\\x:y\\z"}) {
+        EXPECT_EQ(full(bad), "(null)") << bad;
+    }
+    char tiny[4];
+    EXPECT_EQ(dos_fullpath(tiny, "C:\\long", sizeof tiny), nullptr);
+    EXPECT_EQ(dos_errno, DOS_ERANGE);
+}
+
+TEST(DosPaths, HostPathsNeverLeaveTheDrive) {
+    temp_drives drives;
+    char host[PATH_MAX];
+    ASSERT_TRUE(dos_host_path("C:\\..\\..\\x", host, sizeof host));
+    EXPECT_EQ(std::string(host), drives.root(0) + "/x");
+    ASSERT_TRUE(dos_host_path("D:\\", host, sizeof host));
+    EXPECT_EQ(std::string(host), drives.root(1));
+    EXPECT_FALSE(dos_host_path("C:\\a:b", host, sizeof host));
+    EXPECT_FALSE(dos_host_path("E:\\", host, sizeof host));
+    EXPECT_FALSE(dos_host_path("C:\\x", host, 3));
+}
+
+TEST(DosPaths, SplittingAPath) {
+    struct {
+        const char *path, *drive, *dir, *name, *ext;
+    } cases[] = {
+        {"C:\\home\\ann\\notes.txt", "C:", "\\home\\ann\\", "notes", ".txt"},
+        {"a:/data/x.tar.gz", "a:", "\\data\\", "x.tar", ".gz"},
+        {"README", "", "", "README", ""},
+        {"D:file.c", "D:", "", "file", ".c"},
+        {"C:\\dir\\", "C:", "\\dir\\", "", ""},
+        {"..", "", "", "..", ""},
+        {"\\x\\.", "", "\\x\\", ".", ""},
+        {".profile", "", "", ".profile", ""},
+        {"A:\\DATA\\*.TXT", "A:", "\\DATA\\", "*", ".TXT"},
+        {"name.", "", "", "name", "."},
+    };
+    for (const auto &c : cases) {
+        char drive[DOS_MAX_PATH], dir[DOS_MAX_PATH], name[DOS_MAX_PATH], ext[DOS_MAX_PATH];
+        dos_splitpath(c.path, drive, dir, name, ext);
+        EXPECT_STREQ(drive, c.drive) << c.path;
+        EXPECT_STREQ(dir, c.dir) << c.path;
+        EXPECT_STREQ(name, c.name) << c.path;
+        EXPECT_STREQ(ext, c.ext) << c.path;
+    }
+    char name[DOS_MAX_PATH];
+    dos_splitpath("C:\\x\\y.z", nullptr, nullptr, name, nullptr);
+    EXPECT_STREQ(name, "y");
+}
+
+TEST(DosDrives, NameParsingAnswersForMappedDrivesOnly) {
+    temp_drives drives;
+    struct {
+        const char *text;
+        uint8_t al;
+        uint8_t drive;
+        const char *name; // 11 FCB characters
+    } cases[] = {
+        {"C:", 0x00, 3, "           "},
+        {"d:", 0x00, 4, "           "},
+        {"E:", 0xFF, 5, "           "},
+        {"A:", 0xFF, 1, "           "},
+        {"C:notes.txt", 0x00, 3, "NOTES   TXT"},
+        {"*.c", 0x01, 0, "????????C  "},
+        {"C:longername.text", 0x00, 3, "LONGERNATEX"},
+    };
+    for (const auto &c : cases) {
+        uint8_t fcb[37];
+        std::memset(fcb, 0xAA, sizeof fcb);
+        pc_regs regs;
+        regs.ax = 0x2900;
+        regs.ds_buffer = c.text;
+        regs.es_buffer = fcb;
+        pc_int(0x21, regs);
+        EXPECT_EQ(regs.al(), c.al) << c.text;
+        EXPECT_EQ(fcb[0], c.drive) << c.text;
+        EXPECT_EQ(std::string(reinterpret_cast<char *>(fcb + 1), 11), c.name) << c.text;
+    }
+    pc_regs regs;
+    regs.ax = 0x2900;
+    regs.ds_buffer = "Z:";
+    pc_int(0x21, regs); // no FCB given: only the answer
+    EXPECT_EQ(regs.al(), 0xFF);
+}
+
+TEST(DosDrives, TheEquipmentWordCountsTheMappedFloppies) {
+    scripted_console console;
+    temp_drives drives;
+    struct {
+        const char *letters;
+        int floppies;
+    } cases[] = {{"C", 0}, {"AC", 1}, {"ABC", 2}, {"BC", 2}};
+    for (const auto &c : cases) {
+        std::string setting;
+        for (const char *l = c.letters; *l; ++l) {
+            setting += std::string(1, *l) + "=" + drives.root(0) + ";";
+        }
+        ASSERT_EQ(dos_map_drives(setting.c_str()), 0);
+        EXPECT_EQ(dos_floppy_count(), c.floppies) << c.letters;
+        pc_regs regs;
+        pc_int(0x11, regs);
+        int reported = (regs.ax & 1) ? ((regs.ax >> 6) & 3) + 1 : 0;
+        EXPECT_EQ(reported, c.floppies) << c.letters;
+    }
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// Files on temporary drives: low-level and buffered files, status, delete,
+// rename, directories, error numbers, environment and the program's path.
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+void make_read_only(const temp_drives &drives, const std::string &path) {
+    ASSERT_EQ(dos_setfileattr(path.c_str(), DOS_A_RDONLY | DOS_A_ARCH), 0u);
+    struct stat status;
+    ASSERT_EQ(stat(drives.host(path).c_str(), &status), 0);
+    ASSERT_EQ(status.st_mode & 0222, 0u);
+}
+
+TEST(DosFiles, LowLevelFilesWriteAndReadBack) {
+    temp_drives drives;
+    int out = dos_open("C:\\data.bin", DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC);
+    ASSERT_GE(out, 3);
+    EXPECT_EQ(dos_write(out, "hello, world", 12), 12);
+    EXPECT_EQ(dos_close(out), 0);
+
+    int in = dos_open("data.bin", DOS_O_RDONLY);
+    ASSERT_GE(in, 0);
+    char buffer[32] = {};
+    EXPECT_EQ(dos_read(in, buffer, sizeof buffer), 12);
+    EXPECT_STREQ(buffer, "hello, world");
+    EXPECT_EQ(dos_read(in, buffer, sizeof buffer), 0);
+    EXPECT_EQ(dos_close(in), 0);
+
+    int append = dos_open("C:\\data.bin", DOS_O_WRONLY | DOS_O_APPEND);
+    EXPECT_EQ(dos_write(append, "!", 1), 1);
+    dos_close(append);
+    EXPECT_EQ(drives.read("C:\\data.bin"), "hello, world!");
+
+    int again = dos_open("C:\\data.bin", DOS_O_RDWR | DOS_O_TRUNC);
+    dos_close(again);
+    EXPECT_EQ(drives.read("C:\\data.bin"), "");
+}
+
+TEST(DosFiles, OpeningFailsWithTheRunTimeErrors) {
+    temp_drives drives;
+    drives.write("C:\\there", "keep");
+    drives.make_dir("C:\\dir");
+    struct {
+        const char *path;
+        int mode;
+        int error;
+    } cases[] = {
+        {"C:\\missing", DOS_O_RDONLY, DOS_ENOENT},
+        {"C:\\nodir\\file", DOS_O_WRONLY | DOS_O_CREAT, DOS_ENOENT},
+        {"C:\\there", DOS_O_WRONLY | DOS_O_CREAT | DOS_O_EXCL, DOS_EEXIST},
+        {"C:\\dir", DOS_O_RDONLY, DOS_EACCES},
+        {"C:\\there\\x", DOS_O_RDONLY, DOS_ENOTDIR},
+        {"C:\\there", 3, DOS_EINVAL},
+        {"E:\\there", DOS_O_RDONLY, DOS_ENOENT},
+    };
+    for (const auto &c : cases) {
+        dos_errno = 0;
+        EXPECT_EQ(dos_open(c.path, c.mode), -1) << c.path;
+        EXPECT_EQ(dos_errno, c.error) << c.path;
+    }
+    EXPECT_EQ(drives.read("C:\\there"), "keep");
+    dos_errno = 0;
+    char byte;
+    EXPECT_EQ(dos_read(-1, &byte, 1), -1);
+    EXPECT_EQ(dos_errno, DOS_EBADF);
+}
+
+TEST(DosFiles, AReadOnlyFileIsNeverOpenedForWritingNorTruncated) {
+    temp_drives drives;
+    drives.write("C:\\keep.txt", "precious");
+    make_read_only(drives, "C:\\keep.txt");
+    for (int mode :
+         {int{DOS_O_WRONLY}, DOS_O_RDWR | DOS_O_TRUNC, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC}) {
+        dos_errno = 0;
+        EXPECT_EQ(dos_open("C:\\keep.txt", mode), -1) << mode;
+        EXPECT_EQ(dos_errno, DOS_EACCES);
+    }
+    for (const char *mode : {"w", "a", "r+", "wb"}) {
+        EXPECT_EQ(dos_fopen("C:\\keep.txt", mode), nullptr) << mode;
+    }
+    EXPECT_EQ(drives.read("C:\\keep.txt"), "precious");
+    int in = dos_open("C:\\keep.txt", DOS_O_RDONLY);
+    EXPECT_GE(in, 0);
+    dos_close(in);
+}
+
+TEST(DosFiles, BufferedStreams) {
+    temp_drives drives;
+    dos_file *out = dos_fopen("C:\\text.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(dos_fputc('A', out), 'A');
+    EXPECT_EQ(dos_fwrite("\r\nBC", 1, 4, out), 4u);
+    EXPECT_EQ(dos_ferror(out), 0);
+    EXPECT_EQ(dos_fclose(out), 0);
+    EXPECT_EQ(drives.read("C:\\text.txt"), "A\r\nBC"); // no text translation
+
+    dos_file *in = dos_fopen("C:\\text.txt", "r");
+    ASSERT_NE(in, nullptr);
+    EXPECT_EQ(dos_fgetc(in), 'A');
+    char rest[8] = {};
+    EXPECT_EQ(dos_fread(rest, 1, sizeof rest, in), 4u);
+    EXPECT_STREQ(rest, "\r\nBC");
+    EXPECT_EQ(dos_fgetc(in), DOS_EOF);
+    EXPECT_EQ(dos_ferror(in), 0);
+    EXPECT_EQ(dos_fclose(in), 0);
+
+    dos_file *more = dos_fopen("C:\\text.txt", "a+");
+    dos_fputc('D', more);
+    dos_fclose(more);
+    EXPECT_EQ(drives.read("C:\\text.txt"), "A\r\nBCD");
+
+    for (const char *mode : {"", "x", "rw", "r+q"}) {
+        dos_errno = 0;
+        EXPECT_EQ(dos_fopen("C:\\text.txt", mode), nullptr) << mode;
+        EXPECT_EQ(dos_errno, DOS_EINVAL) << mode;
+    }
+    EXPECT_EQ(dos_fopen("C:\\nothing", "r"), nullptr);
+    EXPECT_EQ(dos_errno, DOS_ENOENT);
+    EXPECT_EQ(dos_fclose(nullptr), DOS_EOF);
+}
+
+TEST(DosFiles, StatusFollowsLinksAndSeesLinksToNothing) {
+    temp_drives drives;
+    drives.write("C:\\file.txt", "12345");
+    drives.make_dir("C:\\dir");
+    drives.make_link("dir", "C:\\dirlink");
+    drives.make_link("nowhere", "C:\\dangling");
+    dos_stat_t status;
+    ASSERT_EQ(dos_stat("C:\\file.txt", &status), 0);
+    EXPECT_FALSE(status.is_directory);
+    EXPECT_EQ(status.size, 5u);
+    EXPECT_EQ(status.attrib & DOS_A_SUBDIR, 0);
+    EXPECT_GE(status.wr_date >> 9, 44); // 2024 or later
+    ASSERT_EQ(dos_stat("C:\\dir", &status), 0);
+    EXPECT_TRUE(status.is_directory);
+    EXPECT_TRUE(status.attrib & DOS_A_SUBDIR);
+    ASSERT_EQ(dos_stat("C:\\dirlink", &status), 0);
+    EXPECT_TRUE(status.is_directory);
+    ASSERT_EQ(dos_stat("C:\\dangling", &status), 0);
+    EXPECT_FALSE(status.is_directory);
+    EXPECT_EQ(dos_stat("C:\\missing", &status), -1);
+    EXPECT_EQ(dos_errno, DOS_ENOENT);
+
+    EXPECT_TRUE(dos_is_link("C:\\dirlink"));
+    EXPECT_TRUE(dos_is_link("C:\\dangling"));
+    EXPECT_FALSE(dos_is_link("C:\\dir"));
+    EXPECT_FALSE(dos_is_link("C:\\missing"));
+    EXPECT_TRUE(dos_same_file("C:\\dir", "C:\\dirlink"));
+    EXPECT_TRUE(dos_same_file("C:\\file.txt", "\\dir\\..\\file.txt"));
+    EXPECT_FALSE(dos_same_file("C:\\file.txt", "C:\\dir"));
+    EXPECT_FALSE(dos_same_file("C:\\file.txt", "C:\\missing"));
+}
+
+TEST(DosFiles, DeleteRefusesDirectoriesAndReadOnlyFilesAndTakesLinksAsLinks) {
+    temp_drives drives;
+    drives.write("C:\\plain", "x");
+    drives.write("C:\\locked", "keep");
+    drives.make_dir("C:\\dir");
+    drives.make_dir("C:\\target");
+    drives.write("C:\\target\\inside", "safe");
+    drives.make_link("target", "C:\\link");
+    drives.make_link("locked", "C:\\lockedlink");
+    drives.make_link("nowhere", "C:\\dangling");
+    make_read_only(drives, "C:\\locked");
+
+    EXPECT_EQ(dos_unlink("C:\\plain"), 0);
+    EXPECT_FALSE(drives.exists("C:\\plain"));
+    EXPECT_EQ(dos_unlink("C:\\dir"), -1);
+    EXPECT_EQ(dos_errno, DOS_EACCES);
+    EXPECT_TRUE(drives.exists("C:\\dir"));
+    EXPECT_EQ(dos_unlink("C:\\locked"), -1);
+    EXPECT_EQ(dos_errno, DOS_EACCES);
+    EXPECT_EQ(drives.read("C:\\locked"), "keep");
+    EXPECT_EQ(dos_unlink("C:\\missing"), -1);
+    EXPECT_EQ(dos_errno, DOS_ENOENT);
+
+    EXPECT_EQ(dos_unlink("C:\\link"), 0);
+    EXPECT_FALSE(drives.exists("C:\\link"));
+    EXPECT_EQ(drives.read("C:\\target\\inside"), "safe");
+    EXPECT_EQ(dos_unlink("C:\\lockedlink"), 0);
+    EXPECT_EQ(drives.read("C:\\locked"), "keep");
+    EXPECT_EQ(dos_unlink("C:\\dangling"), 0);
+    EXPECT_FALSE(drives.exists("C:\\dangling"));
+}
+
+TEST(DosFiles, RenameNeverReplacesAndStaysOnItsDrive) {
+    temp_drives drives;
+    drives.write("C:\\a.txt", "first");
+    drives.write("C:\\b.txt", "second");
+    drives.make_dir("C:\\dir");
+    drives.make_dir("C:\\other");
+
+    EXPECT_EQ(dos_rename("C:\\a.txt", "C:\\b.txt"), -1);
+    EXPECT_EQ(dos_errno, DOS_EEXIST);
+    EXPECT_EQ(drives.read("C:\\a.txt"), "first");
+    EXPECT_EQ(drives.read("C:\\b.txt"), "second");
+    EXPECT_EQ(dos_rename("C:\\dir", "C:\\other"), -1);
+    EXPECT_EQ(dos_errno, DOS_EEXIST);
+
+    EXPECT_EQ(dos_rename("C:\\a.txt", "D:\\a.txt"), -1);
+    EXPECT_EQ(dos_errno, DOS_EXDEV);
+    EXPECT_TRUE(drives.exists("C:\\a.txt"));
+    EXPECT_FALSE(drives.exists("D:\\a.txt"));
+
+    EXPECT_EQ(dos_rename("a.txt", "dir\\moved.txt"), 0); // a move within the drive
+    EXPECT_EQ(drives.read("C:\\dir\\moved.txt"), "first");
+    EXPECT_FALSE(drives.exists("C:\\a.txt"));
+    EXPECT_EQ(dos_rename("C:\\dir", "C:\\other\\dir"), 0);
+    EXPECT_EQ(drives.read("C:\\other\\dir\\moved.txt"), "first");
+    EXPECT_EQ(dos_rename("C:\\other", "C:\\other\\dir\\inner"), -1); // into itself
+    EXPECT_TRUE(drives.exists("C:\\other\\dir"));
+    EXPECT_EQ(dos_rename("C:\\missing", "C:\\x"), -1);
+    EXPECT_EQ(dos_errno, DOS_ENOENT);
+}
+
+TEST(DosFiles, DirectoriesAreMadeAndRemovedOnlyWhenEmptyAndUnused) {
+    temp_drives drives;
+    EXPECT_EQ(dos_mkdir("C:\\new"), 0);
+    EXPECT_EQ(dos_mkdir("C:\\new"), -1);
+    EXPECT_EQ(dos_errno, DOS_EEXIST);
+    EXPECT_EQ(dos_mkdir("C:\\no\\such"), -1);
+    EXPECT_EQ(dos_errno, DOS_ENOENT);
+    drives.write("C:\\new\\file", "x");
+    EXPECT_EQ(dos_rmdir("C:\\new"), -1);
+    EXPECT_EQ(dos_errno, DOS_ENOTEMPTY);
+    EXPECT_TRUE(drives.exists("C:\\new\\file"));
+
+    drives.make_dir("C:\\target");
+    drives.write("C:\\target\\inside", "safe");
+    drives.make_link("target", "C:\\link");
+    EXPECT_EQ(dos_rmdir("C:\\link"), -1);
+    EXPECT_EQ(drives.read("C:\\target\\inside"), "safe");
+
+    drives.make_dir("C:\\here");
+    drives.make_dir("C:\\here\\deeper");
+    ASSERT_EQ(dos_chdir("C:\\here\\deeper"), 0);
+    EXPECT_EQ(dos_rmdir("."), -1);
+    EXPECT_EQ(dos_rmdir("C:\\here\\deeper"), -1);
+    EXPECT_EQ(dos_rmdir("C:\\"), -1);
+    EXPECT_EQ(dos_errno, DOS_EACCES);
+    ASSERT_EQ(dos_chdir(".."), 0);
+    EXPECT_EQ(dos_rmdir("deeper"), 0);
+    EXPECT_FALSE(drives.exists("C:\\here\\deeper"));
+}
+
+TEST(DosErrors, TextsOfTheRunTimeLibrary) {
+    struct {
+        int error;
+        const char *text;
+    } cases[] = {
+        {DOS_ENOENT, "No such file or directory"},
+        {DOS_E2BIG, "Arg list too big"},
+        {DOS_ENOMEM, "Not enough memory"},
+        {DOS_EACCES, "Permission denied"},
+        {DOS_EEXIST, "File exists"},
+        {DOS_EXDEV, "Cross-device link"},
+        {DOS_EINVAL, "Invalid argument"},
+        {DOS_ENOTEMPTY, "Directory not empty"},
+        {DOS_ELOOP, "Too many symbolic links"},
+        {-1, "Unknown error"},
+        {32, "Unknown error"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_STREQ(dos_strerror(c.error), c.text) << c.error;
+    }
+    EXPECT_EQ(DOS_ENOMEM, 5);
+    EXPECT_EQ(DOS_EINVAL, 9);
+    EXPECT_EQ(DOS_E2BIG, 2);
+}
+
+TEST(DosProcess, EnvironmentAndTheProgramsOwnPath) {
+    setenv("KESTREL_TEST_VALUE", "C:\\NLS", 1);
+    EXPECT_STREQ(dos_getenv("KESTREL_TEST_VALUE"), "C:\\NLS");
+    unsetenv("KESTREL_TEST_VALUE");
+    EXPECT_EQ(dos_getenv("KESTREL_TEST_VALUE"), nullptr);
+    EXPECT_EQ(dos_getenv(nullptr), nullptr);
+
+    char exe[PATH_MAX] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string dir = exe;
+    dir.erase(dir.find_last_of('/'));
+    std::string setting = "C=/tmp;E=" + dir;
+    ASSERT_EQ(dos_map_drives(setting.c_str()), 0);
+    const char *path = dos_program_path();
+    ASSERT_NE(path, nullptr);
+    EXPECT_EQ(std::string(path), std::string("E:\\") + (std::strrchr(exe, '/') + 1));
+
+    temp_drives outside; // the program lies on none of these
+    EXPECT_EQ(dos_program_path(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+kestrel_fuzz(catalog nls/catalog.cpp platform)

@@ -1,0 +1,1 @@
+kestrel_fuzz(controls toolkit/controls/label.cpp toolkit/controls/entry.cpp quartz_core)

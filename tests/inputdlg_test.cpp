@@ -1,0 +1,206 @@
+// The input dialog, the pop-up menu and the message box, driven with keys
+// and the mouse on the scripted console.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "inputdlg.h"
+#include "mouse.h"
+#include "platform/scripted_console.h"
+#include "screen.h"
+#include "skin.h"
+#include "wm.h"
+
+namespace {
+
+struct freed {
+    void operator()(char *p) const { std::free(p); }
+};
+using text_ptr = std::unique_ptr<char, freed>;
+
+std::vector<uint8_t> video_cells() {
+    const uint8_t *page = pc_video_page();
+    return std::vector<uint8_t>(page, page + 80 * 2 * screen_rows);
+}
+
+class dialog_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(screen_init(), 0);
+        ASSERT_EQ(mouse_install(), 0);
+        pointer_show();
+    }
+    void TearDown() override {
+        mouse_uninstall();
+        screen_restore_mode();
+        clip_reset();
+        origin_reset();
+    }
+
+    void script(const std::vector<const char *> &keys) {
+        for (const char *k : keys) {
+            if (std::string(k).size() > 1 && std::string(k).rfind("type:", 0) == 0) {
+                console.type(k + 5);
+            } else {
+                console.key(k);
+            }
+        }
+    }
+
+    scripted_console console;
+};
+
+TEST_F(dialog_test, input_dialog_results) {
+    struct {
+        const char *name;
+        const char *initial;
+        std::vector<const char *> keys;
+        const char *result; // null: no text
+    } cases[] = {
+        {"typed text and Ok", "", {"type:dir", "Tab", "Tab", "Enter"}, "dir"},
+        {"Cancel", "", {"type:dir", "Tab", "Enter"}, nullptr},
+        {"Escape", "", {"type:dir", "Esc"}, nullptr},
+        {"Ok with an empty entry", "", {"Tab", "Tab", "Enter"}, nullptr},
+        {"Enter in the entry does nothing", "", {"type:a", "Enter", "Tab", "Tab", "Enter"}, "a"},
+        {"the initial text is kept", "C:\\TMP", {"Tab", "Tab", "Enter"}, "C:\\TMP"},
+        {"Tab wraps back to the entry",
+         "",
+         {"Tab", "Tab", "Tab", "type:x", "Tab", "Tab", "Enter"},
+         "x"},
+    };
+    for (auto &c : cases) {
+        script(c.keys);
+        text_ptr text(input_dialog("Title", "Prompt:", c.initial));
+        if (c.result == nullptr) {
+            EXPECT_EQ(text.get(), nullptr) << c.name;
+        } else {
+            ASSERT_NE(text.get(), nullptr) << c.name;
+            EXPECT_STREQ(text.get(), c.result) << c.name;
+        }
+        EXPECT_EQ(console.steps_left(), 0u) << c.name;
+    }
+}
+
+TEST_F(dialog_test, input_dialog_is_centred_on_25_and_50_rows) {
+    for (int rows : {25, 50}) {
+        ASSERT_EQ(screen_set_rows(static_cast<int16_t>(rows)), 0);
+        int top = rows == 25 ? 7 : 20;
+        console.then([&] {
+            EXPECT_EQ(console.text_at(20, top, 1), "┌") << rows;
+            EXPECT_EQ(console.text_at(59, top + 9, 1), "┘") << rows;
+            EXPECT_EQ(console.text_at(22, top + 2, 12), "Directory Na") << rows;
+            EXPECT_EQ(console.text_at(25, top + 6, 6), "Cancel") << rows;
+            EXPECT_EQ(console.text_at(42, top + 6, 2), "Ok") << rows;
+            EXPECT_NE(console.row_text(top).find("New dir"), std::string::npos) << rows;
+        });
+        console.key("Esc");
+        EXPECT_EQ(input_dialog("New dir", "Directory Name:", nullptr), nullptr);
+    }
+    screen_set_rows(25);
+}
+
+TEST_F(dialog_test, a_long_initial_text_shows_its_start_with_the_cursor_before_it) {
+    const char *initial = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGH"; // 44 characters
+    console.then([&] {
+        EXPECT_EQ(console.text_at(22, 10, 35), std::string(initial, 35));
+        EXPECT_EQ(console.text_at(57, 10, 1), " "); // the entry ends at its width
+        EXPECT_EQ(console.cursor_column(), 22);
+        EXPECT_EQ(console.cursor_row(), 10);
+        EXPECT_TRUE(console.cursor_visible());
+    });
+    console.key("Tab").key("Tab").key("Enter");
+    text_ptr text(input_dialog("Rename", "New Name:", initial));
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_STREQ(text.get(), initial);
+}
+
+TEST_F(dialog_test, closing_a_dialog_repaints_the_desktop) {
+    wm_redraw_all(nullptr);
+    std::vector<uint8_t> desktop = video_cells();
+    console.key("Esc");
+    EXPECT_EQ(input_dialog("T", "P", "text"), nullptr);
+    EXPECT_EQ(video_cells(), desktop);
+    console.key("Esc");
+    EXPECT_EQ(message_box("T", "text"), RESULT_ESCAPE);
+    EXPECT_EQ(video_cells(), desktop);
+}
+
+TEST_F(dialog_test, message_box_results) {
+    struct {
+        const char *name;
+        std::vector<const char *> keys;
+        uint8_t result;
+    } cases[] = {
+        {"Enter on Ok, which has the focus", {"Enter"}, RESULT_OK},
+        {"Tab to Cancel", {"Tab", "Enter"}, RESULT_CANCEL},
+        {"Escape", {"Esc"}, RESULT_ESCAPE},
+        {"Tab twice wraps to Ok", {"Tab", "Tab", "Enter"}, RESULT_OK},
+    };
+    for (auto &c : cases) {
+        script(c.keys);
+        EXPECT_EQ(message_box("Box", "Text"), c.result) << c.name;
+        EXPECT_EQ(console.steps_left(), 0u) << c.name;
+    }
+    console.press(50, 17);
+    EXPECT_EQ(message_box("Box", "Text"), RESULT_CANCEL);
+    console.release(50, 17).press(40, 17);
+    EXPECT_EQ(message_box("Box", "Text"), RESULT_OK);
+}
+
+TEST_F(dialog_test, message_box_wraps_its_text_in_ten_rows) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) {
+        text += "word ";
+    }
+    console.then([&] {
+        EXPECT_NE(console.row_text(5).find("Note"), std::string::npos);
+        for (int row = 6; row < 16; ++row) {
+            EXPECT_EQ(console.text_at(21, row, 35), "word word word word word word word ") << row;
+            EXPECT_EQ(console.text_at(56, row, 3), "   ") << row;
+        }
+        EXPECT_EQ(console.text_at(21, 16, 4), "    "); // nothing beyond the tenth row
+        EXPECT_EQ(console.text_at(40, 17, 2), "Ok");
+        EXPECT_EQ(console.text_at(49, 17, 6), "Cancel");
+    });
+    console.key("Esc");
+    EXPECT_EQ(message_box("Note", text.c_str()), RESULT_ESCAPE);
+}
+
+int popup_calls = 0;
+void count_call(menuitem *, uint16_t) {
+    ++popup_calls;
+}
+
+TEST_F(dialog_test, popup_menu_runs_the_item_and_puts_the_screen_back) {
+    menuitem items[] = {
+        {"One", 0, nullptr, 0, 0, count_call, 0},
+        {"Two", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+        {"Deep", 0, nullptr, 0, 0, count_call, 0},
+        {},
+        {},
+    };
+    screen_put_text(30, 8, "something under the pop-up", 26, 15, 4);
+    std::vector<uint8_t> before = video_cells();
+    struct {
+        std::vector<const char *> keys;
+        uint8_t result;
+        int calls;
+    } cases[] = {
+        {{"Enter"}, MENU_CHOSEN, 1},
+        {{"Esc"}, RESULT_ESCAPE, 0},
+        {{"t", "Enter"}, MENU_CHOSEN, 1},
+        {{"t", "Left", "Esc"}, RESULT_ESCAPE, 0},
+    };
+    for (auto &c : cases) {
+        popup_calls = 0;
+        script(c.keys);
+        EXPECT_EQ(popup_menu(items, 30, 8), c.result);
+        EXPECT_EQ(popup_calls, c.calls);
+        EXPECT_EQ(video_cells(), before);
+    }
+}
+
+} // namespace

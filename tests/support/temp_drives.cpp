@@ -1,0 +1,151 @@
+#include "support/temp_drives.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <ftw.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "platform/dos.h"
+
+namespace {
+
+bool supports_xattrs(const std::string &dir) {
+    std::string probe = dir + "/.xattr-probe";
+    std::ofstream(probe).put('x');
+    bool ok = setxattr(probe.c_str(), "user.kestrel-probe", "1", 1, 0) == 0;
+    unlink(probe.c_str());
+    return ok;
+}
+
+std::string make_temp_dir(const std::string &base) {
+    std::string pattern = base + "/kestrel-drive-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return "";
+    }
+    char *canonical = realpath(pattern.c_str(), nullptr);
+    std::string result = canonical ? canonical : pattern;
+    std::free(canonical);
+    return result;
+}
+
+// Make every directory writable again first, so read-only test files and
+// directories never keep a tree from going.
+int unlock(const char *path, const struct stat *status, int type, FTW *) {
+    if (type == FTW_D || type == FTW_DP) {
+        chmod(path, (status->st_mode & 07777) | S_IRWXU);
+    }
+    return 0;
+}
+
+int remove_entry(const char *path, const struct stat *, int type, FTW *) {
+    if (type == FTW_DP) {
+        rmdir(path);
+    } else {
+        unlink(path);
+    }
+    return 0;
+}
+
+void remove_tree(const std::string &dir) {
+    nftw(dir.c_str(), unlock, 16, FTW_PHYS);
+    nftw(dir.c_str(), remove_entry, 16, FTW_PHYS | FTW_DEPTH);
+}
+
+} // namespace
+
+temp_drives::temp_drives(int count) {
+    char cwd[PATH_MAX];
+    if (getcwd(cwd, sizeof cwd)) {
+        saved_cwd_ = cwd;
+    }
+    const char *tmp = std::getenv("TMPDIR");
+    std::string base = tmp && *tmp ? tmp : "/tmp";
+    std::string probe = make_temp_dir(base);
+    if (probe.empty() || !supports_xattrs(probe)) {
+        // Some temporary file systems keep no user attributes; the build
+        // directory's usually does.
+        std::string other = std::string(KESTREL_BINARY_DIR) + "/tmp";
+        mkdir(other.c_str(), 0777);
+        std::string candidate = make_temp_dir(other);
+        if (!candidate.empty() && supports_xattrs(candidate)) {
+            base = other;
+        }
+        if (!candidate.empty()) {
+            remove_tree(candidate);
+        }
+    }
+    if (!probe.empty()) {
+        remove_tree(probe);
+    }
+    std::string setting;
+    for (int i = 0; i < count; ++i) {
+        std::string dir = make_temp_dir(base);
+        if (dir.empty()) {
+            throw std::runtime_error("cannot create a temporary drive");
+        }
+        roots_.push_back(dir);
+        setting += std::string(setting.empty() ? "" : ";") + static_cast<char>('C' + i) + "=" + dir;
+    }
+    xattrs_ = supports_xattrs(roots_[0]);
+    if (dos_map_drives(setting.c_str()) != 0) {
+        throw std::runtime_error("cannot map the temporary drives");
+    }
+}
+
+temp_drives::~temp_drives() {
+    if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
+        chdir("/");
+    }
+    if (dos_map_drives(std::getenv("KESTREL_DRIVES")) != 0) {
+        dos_map_drives(nullptr);
+    }
+    for (const std::string &dir : roots_) {
+        remove_tree(dir);
+    }
+}
+
+std::string temp_drives::host(const std::string &dos_path) const {
+    std::string rest = dos_path;
+    int index = 0;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        index = (rest[0] & ~0x20) - 'C';
+        rest.erase(0, 2);
+    }
+    std::string result = roots_.at(static_cast<size_t>(index));
+    for (char c : rest) {
+        result += c == '\\' ? '/' : c;
+    }
+    return result;
+}
+
+void temp_drives::write(const std::string &dos_path, const std::string &contents) const {
+    std::ofstream(host(dos_path), std::ios::binary) << contents;
+}
+
+std::string temp_drives::read(const std::string &dos_path) const {
+    std::ifstream in(host(dos_path), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool temp_drives::exists(const std::string &dos_path) const {
+    struct stat status;
+    return lstat(host(dos_path).c_str(), &status) == 0;
+}
+
+void temp_drives::make_dir(const std::string &dos_path) const {
+    mkdir(host(dos_path).c_str(), 0777);
+}
+
+void temp_drives::make_link(const std::string &target, const std::string &dos_path) const {
+    if (symlink(target.c_str(), host(dos_path).c_str()) != 0) {
+        throw std::runtime_error("cannot create a link");
+    }
+}

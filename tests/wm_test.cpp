@@ -1,0 +1,376 @@
+// The window manager on the scripted console: registration and activation,
+// the key and mouse dispatch, the main and modal loops, full and in-place
+// repaints, and the base close of every widget.
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "draw.h"
+#include "group.h"
+#include "mouse.h"
+#include "platform/dos.h"
+#include "platform/scripted_console.h"
+#include "screen.h"
+#include "skin.h"
+#include "support/probe_widget.h"
+#include "window.h"
+#include "wm.h"
+
+namespace {
+
+struct mouse_event at(int16_t x, int16_t y, uint8_t kind) {
+    return {x, y, kind};
+}
+
+class wm_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(screen_init(), 0);
+        ASSERT_EQ(mouse_install(), 0);
+        skin_desktop = {':', 7, 0};
+        skin_window = {' ', 7, 1, 14, 1};
+        screen_fill('?', 7, 0);
+    }
+    void TearDown() override {
+        wm_close_all();
+        wm_quit = 0;
+        mouse_uninstall();
+        origin_reset();
+        clip_reset();
+    }
+    // A registered test window, owned by the window manager from here on.
+    probe *add(int16_t x, int16_t y, int16_t w, int16_t h, char fill) {
+        probe *p = new probe(x, y, w, h, fill, &log);
+        wm_add(p);
+        return p;
+    }
+    static void hide(widget *w) { w->flags = static_cast<uint16_t>(w->flags & ~widget::visible); }
+
+    std::vector<std::string> log;
+    scripted_console console;
+};
+
+TEST_F(wm_test, adding_activates_and_focuses_without_drawing) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    probe *b = add(20, 0, 10, 5, 'B');
+    wm_add(a); // already registered: nothing happens
+    EXPECT_EQ(wm_windows.count, 2);
+    EXPECT_EQ(wm_active, b);
+    EXPECT_EQ(log, (std::vector<std::string>{"focus A", "blur A", "focus B"}));
+    EXPECT_EQ(console.row_text(0), std::string(80, '?'));
+    EXPECT_EQ(a->draws + b->draws, 0);
+}
+
+TEST_F(wm_test, next_window_cycles_in_list_order_and_wraps) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    probe *b = add(20, 0, 10, 5, 'B');
+    probe *c = add(40, 0, 10, 5, 'C');
+    wm_next_window();
+    EXPECT_EQ(wm_active, a);
+    EXPECT_EQ(console.text_at(38, 0, 14), "::CCCCCCCCCC::"); // repainted, the order kept
+    wm_next_window();
+    EXPECT_EQ(wm_active, b);
+    EXPECT_TRUE(b->has_focus());
+    EXPECT_FALSE(a->has_focus());
+    EXPECT_FALSE(c->has_focus());
+    wm_active = nullptr;
+    wm_next_window(); // nothing active: the first entry
+    EXPECT_EQ(wm_active, a);
+}
+
+TEST_F(wm_test, f6_with_a_hidden_window_returns_to_the_visible_one) {
+    probe *desktop = add(0, 0, 80, 25, 'D');
+    probe *hidden = add(10, 5, 60, 15, 'F');
+    hide(hidden);
+    console.key("F6")
+        .then([&] {
+            EXPECT_EQ(wm_active, desktop);
+            EXPECT_TRUE(desktop->has_focus());
+            EXPECT_EQ(console.char_at(40, 10), 'D'); // F6 only repainted the screen
+            EXPECT_EQ(hidden->draws, 0);
+            log.clear();
+            wm_quit = 1;
+        })
+        .key("x");
+    wm_run();
+    EXPECT_EQ(log, (std::vector<std::string>{"~D", "~F"})); // destroyed in list order
+    EXPECT_EQ(wm_windows.count, 0);
+    EXPECT_EQ(wm_active, nullptr);
+}
+
+TEST_F(wm_test, keys_go_to_the_window_then_its_hot_keys_by_scan_code) {
+    probe *w = add(0, 0, 10, 5, 'W');
+    EXPECT_EQ(wm_dispatch_key({0x1B, 0x01}), RESULT_IGNORED); // Escape is a key like any other
+    EXPECT_EQ(w->keys.back().ascii, 0x1B);
+    w->hotkey_result = 8;
+    EXPECT_EQ(wm_dispatch_key({0, 0x21}), 8); // Alt+F: ASCII 0, matched by scan code
+    EXPECT_EQ(w->hotkeys, (std::vector<uint8_t>{0x01, 0x21}));
+    EXPECT_EQ(wm_dispatch_key({'x', 0}), RESULT_IGNORED); // no scan code: no hot key
+    EXPECT_EQ(w->hotkeys.size(), 2u);
+    w->key_result = 6;
+    EXPECT_EQ(wm_dispatch_key({'x', 0x2D}), 6);
+    EXPECT_EQ(w->hotkeys.size(), 2u);
+    EXPECT_EQ(wm_dispatch_key({0, 0x40}), RESULT_HANDLED); // F6 never reaches the window
+    EXPECT_EQ(w->keys.size(), 4u);
+}
+
+TEST_F(wm_test, a_press_or_a_release_activates_a_visible_window_but_never_a_hidden_one) {
+    probe *a = add(0, 0, 20, 10, 'A');
+    probe *b = add(30, 0, 20, 10, 'B');
+    probe *h = add(0, 12, 20, 10, 'H');
+    hide(h);
+    probe *locked = add(60, 12, 10, 5, 'L');
+    locked->flags = static_cast<uint16_t>(locked->flags & ~widget::enabled);
+    wm_active = a;
+    log.clear();
+    console.press(35, 5)
+        .then([&] {
+            EXPECT_EQ(wm_active, b);
+            EXPECT_EQ(log, (std::vector<std::string>{"blur A", "focus B"}));
+            EXPECT_EQ(console.char_at(35, 5), 'B');
+            EXPECT_EQ(console.char_at(25, 5), ':'); // the whole screen was repainted
+            EXPECT_TRUE(b->mice.empty());           // the activating press is not delivered
+        })
+        .release(5, 5)
+        .then([&] { EXPECT_EQ(wm_active, a); })
+        .press(5, 15) // the hidden window
+        .release(5, 15)
+        .press(75, 20) // outside every window
+        .release(75, 20)
+        .press(62, 14) // a window that may not take the focus
+        .then([&] {
+            EXPECT_EQ(wm_active, a);
+            EXPECT_TRUE(h->mice.empty());
+            wm_quit = 1;
+        })
+        .release(62, 14);
+    wm_run();
+}
+
+TEST_F(wm_test, a_press_where_windows_overlap_activates_the_one_on_top) {
+    add(0, 0, 20, 10, 'A');
+    probe *b = add(10, 5, 20, 10, 'B');
+    add(50, 0, 10, 10, 'C');
+    wm_redraw_all(nullptr);
+    ASSERT_EQ(console.char_at(15, 7), 'B');
+    EXPECT_EQ(wm_dispatch_mouse(at(15, 7, MOUSE_PRESS)), RESULT_HANDLED);
+    EXPECT_EQ(wm_active, b);
+}
+
+TEST_F(wm_test, every_event_inside_the_active_window_reaches_it_outside_only_clicks_count) {
+    probe *a = add(10, 5, 20, 10, 'A');
+    a->mouse_result = 31;
+    for (uint8_t kind : {MOUSE_MOVE, MOUSE_PRESS, MOUSE_DRAG, MOUSE_RELEASE}) {
+        EXPECT_EQ(wm_dispatch_mouse(at(12, 6, kind)), 31);
+        EXPECT_EQ(a->mice.back().kind, kind);
+        EXPECT_EQ(a->mice.back().x, 12); // screen coordinates: a window's own system
+    }
+    EXPECT_EQ(wm_dispatch_mouse(at(50, 20, MOUSE_MOVE)), RESULT_IGNORED);
+    EXPECT_EQ(wm_dispatch_mouse(at(50, 20, MOUSE_DRAG)), RESULT_IGNORED);
+    EXPECT_EQ(wm_dispatch_mouse(at(50, 20, MOUSE_PRESS)), RESULT_IGNORED);
+    EXPECT_EQ(a->mice.size(), 4u);
+    EXPECT_EQ(console.row_text(20), std::string(80, '?')); // nothing repainted
+}
+
+TEST_F(wm_test, removing_windows_activates_the_last_and_the_last_removal_ends_the_loop) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    probe *b = add(20, 0, 10, 5, 'B');
+    probe *c = add(40, 0, 10, 5, 'C');
+    wm_remove(c);
+    EXPECT_EQ(wm_active, b);
+    EXPECT_FALSE(c->has_focus());
+    EXPECT_EQ(console.char_at(20, 0), 'B');
+    EXPECT_EQ(console.char_at(40, 0), ':');
+    probe stranger(0, 0, 1, 1);
+    wm_remove(&stranger); // not registered: nothing changes
+    EXPECT_EQ(wm_active, b);
+    wm_remove(a); // not the active one: the last one stays active
+    EXPECT_EQ(wm_active, b);
+    EXPECT_EQ(wm_windows.count, 1);
+    EXPECT_EQ(wm_quit, 0);
+    console.key("q").then([&] { wm_remove(b); }).key("x");
+    wm_run();
+    EXPECT_EQ(wm_quit, 3);
+    EXPECT_EQ(wm_windows.count, 0);
+    EXPECT_EQ(b->keys.size(), 1u); // the loop ended before the second key
+    // Removed windows went back to their owner: nobody destroyed them.
+    EXPECT_EQ(std::count(log.begin(), log.end(), "~A"), 0);
+    delete a;
+    delete b;
+    delete c;
+}
+
+TEST_F(wm_test, an_empty_list_ends_the_main_loop_at_once) {
+    wm_run();
+    EXPECT_EQ(console.idle_calls(), 0);
+}
+
+TEST_F(wm_test, escape_ends_a_modal_loop_with_254_before_the_widget_sees_it) {
+    probe modal(0, 0, 10, 5, 'M', &log);
+    modal.key_result = 99; // it would handle Escape itself
+    console.key("Esc");
+    EXPECT_EQ(wm_run_modal(&modal), RESULT_ESCAPE);
+    EXPECT_TRUE(modal.keys.empty());
+    EXPECT_EQ(log, std::vector<std::string>{"focus M"});
+}
+
+// A widget that answers its keys from a list of results.
+class scripted_results : public probe {
+  public:
+    scripted_results(std::vector<uint8_t> results) : probe(0, 0, 5, 5), results_(results) {}
+    uint8_t key_event(const struct key_event &k) override {
+        probe::key_event(k);
+        uint8_t r = results_.front();
+        results_.erase(results_.begin());
+        return r;
+    }
+
+  private:
+    std::vector<uint8_t> results_;
+};
+
+TEST_F(wm_test, any_result_but_0_and_255_ends_a_modal_loop) {
+    for (uint8_t last : {uint8_t(RESULT_OK), uint8_t(RESULT_CANCEL), uint8_t(1), uint8_t(77)}) {
+        scripted_results modal({RESULT_IGNORED, RESULT_HANDLED, last});
+        console.type("abc");
+        EXPECT_EQ(wm_run_modal(&modal), last);
+        EXPECT_EQ(modal.keys.size(), 3u);
+        EXPECT_TRUE(modal.has_focus()); // not blurred on return
+    }
+    probe clicked(50, 20, 5, 5, 'P');
+    clicked.mouse_result = 12;
+    console.press(2, 2); // far from the widget: it gets the event all the same
+    EXPECT_EQ(wm_run_modal(&clicked), 12);
+    EXPECT_EQ(clicked.mice.back().x, 2);
+}
+
+TEST_F(wm_test, modal_loops_hear_no_window_manager_keys) {
+    probe *w = add(0, 0, 10, 5, 'W');
+    add(20, 0, 10, 5, 'X');
+    probe modal(0, 0, 5, 5, 'M');
+    modal.key_result = 0;
+    console.key("F6").then([&] { modal.key_result = 5; }).key("x");
+    EXPECT_EQ(wm_run_modal(&modal), 5);
+    EXPECT_NE(wm_active, w);
+    EXPECT_EQ(modal.keys.size(), 2u);
+}
+
+// A window that checks, while it is drawn in a full repaint, that the
+// visible screen still shows what it showed before the repaint began.
+class watched_window : public window {
+  public:
+    watched_window(int16_t x, int16_t y, int16_t w, int16_t h, scripted_console &c,
+                   const std::vector<std::string> *before)
+        : window(x, y, w, h), console_(c), before_(before) {}
+    void draw() override {
+        if (before_ != nullptr && !before_->empty()) {
+            screen_untouched = screen_untouched && console_.screen_text() == *before_;
+            pointer_hidden = pointer_hidden && !console_.pointer_shown();
+        }
+        window::draw();
+    }
+    void set_damage(uint16_t bits) override {
+        damages.push_back(bits);
+        window::set_damage(bits);
+    }
+    bool screen_untouched = true, pointer_hidden = true;
+    std::vector<uint16_t> damages;
+
+  private:
+    scripted_console &console_;
+    const std::vector<std::string> *before_;
+};
+
+TEST_F(wm_test, a_full_repaint_is_composed_and_shown_in_one_copy) {
+    std::vector<std::string> before;
+    auto *back = new watched_window(5, 3, 30, 10, console, &before);
+    auto *front = new watched_window(20, 6, 30, 10, console, &before);
+    auto *hidden = new watched_window(0, 0, 80, 25, console, &before);
+    back->add(new probe(0, 0, 5, 2, 'b'));
+    front->add(new probe(0, 0, 5, 2, 'f'));
+    wm_add(hidden);
+    hide(hidden);
+    wm_add(back);
+    wm_add(front);
+    pointer_show();
+    wm_redraw_all(back); // back over front now
+    before = console.screen_text();
+    ASSERT_EQ(console.char_at(21, 7), ' ');
+    wm_redraw_all(nullptr); // front, the active one, on top again
+    EXPECT_TRUE(back->screen_untouched);
+    EXPECT_TRUE(front->screen_untouched);
+    EXPECT_TRUE(back->pointer_hidden);
+    EXPECT_TRUE(console.pointer_shown());
+    EXPECT_EQ(console.char_at(6, 4), 'b');
+    EXPECT_EQ(console.char_at(21, 7), 'f');
+    EXPECT_EQ(console.char_at(34, 12), ' '); // back's corner lies under front now
+    EXPECT_EQ(console.char_at(0, 0), ':');
+    EXPECT_EQ(back->damages, (std::vector<uint16_t>{0, 1, 0})); // on top first, then behind
+    EXPECT_EQ(front->damages, (std::vector<uint16_t>{1, 0, 0}));
+    EXPECT_TRUE(hidden->damages.empty());
+}
+
+TEST_F(wm_test, redrawing_one_widget_clips_it_to_every_ancestor) {
+    window *outer = new window(0, 0, 30, 10); // interior columns 1..28
+    outer->wflags = window::border;
+    group *inner = new group(25, 1, 10, 5); // at (26, 2), interior (27, 3) .. (34, 5)
+    probe *p = new probe(0, 0, 20, 20, '#');
+    outer->add(inner);
+    inner->add(p);
+    wm_add(outer);
+    screen_fill('.', 7, 0);
+    p->set_damage(4);
+    wm_redraw(p);
+    EXPECT_EQ(console.text_at(25, 3, 6), "..##..");
+    EXPECT_EQ(console.text_at(25, 4, 6), "..##..");
+    EXPECT_EQ(console.text_at(25, 5, 6), "..##..");
+    EXPECT_EQ(console.text_at(25, 6, 6), "......");
+    EXPECT_EQ(console.text_at(25, 2, 6), "......");
+    EXPECT_EQ(p->damage, 0);
+    rect clip;
+    clip_current(clip);
+    EXPECT_TRUE(rect_equal(clip, rect{0, 0, 80, 25})); // stacks popped
+    int16_t ox = 0, oy = 0;
+    origin_to_screen(ox, oy);
+    EXPECT_EQ(ox + oy, 0);
+}
+
+TEST_F(wm_test, hidden_widgets_and_widgets_of_hidden_windows_are_not_redrawn) {
+    window *win = new window(0, 0, 30, 10);
+    probe *p = new probe(0, 0, 5, 1, '#');
+    win->add(p);
+    wm_add(win);
+    screen_fill('.', 7, 0);
+    hide(p);
+    wm_redraw(p);
+    EXPECT_EQ(p->draws, 0);
+    p->flags |= widget::visible;
+    hide(win);
+    wm_redraw(p);
+    EXPECT_EQ(p->draws, 0);
+    EXPECT_EQ(console.char_at(1, 1), '.');
+    win->flags |= widget::visible;
+    wm_redraw(win); // a top-level window draws itself as it is
+    EXPECT_EQ(console.char_at(1, 1), '#');
+}
+
+TEST_F(wm_test, base_close_hides_a_widget_that_is_not_removed_by_closing) {
+    probe *keeper = add(10, 5, 10, 5, 'K');
+    keeper->flags = static_cast<uint16_t>(keeper->flags & ~widget::close_removes);
+    wm_redraw_all(nullptr);
+    ASSERT_EQ(console.char_at(12, 7), 'K');
+    EXPECT_FALSE(keeper->close(false));
+    EXPECT_FALSE(keeper->flags & widget::visible);
+    EXPECT_EQ(console.char_at(12, 7), ':'); // repainted without it
+    EXPECT_FALSE(keeper->close(false));     // already hidden: no repaint
+    EXPECT_TRUE(keeper->close(true));
+    EXPECT_EQ(keeper->draws, 1);
+}
+
+TEST(critical_errors, every_critical_error_fails_the_call) {
+    for (unsigned error : {0u, 2u, 0x0Cu}) {
+        EXPECT_EQ(critical_error_handler(0x8000, error, nullptr), DOS_HARDERR_FAIL);
+    }
+}
+
+} // namespace
