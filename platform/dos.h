@@ -158,7 +158,13 @@ struct dos_find_t {
 // normal files always, hidden, system and directory entries only when the
 // mask asks for them. "*.*" matches every name. Return 0, or a DOS error
 // code (2 no match, 3 path not found, 18 no more files). dos_findclose
-// ends a search early (a search that ran out is closed already).
+// ends a search early (a search that ran out is closed already); starting
+// a new search in a find block ends the one it held.
+//
+// Patterns match case-insensitively ("*.TXT" finds notes.txt) while names
+// are used exactly as the host spells them. Host names that a DOS path
+// cannot express (holding "\" or ":") are left out of searches and
+// streams, so no listed name ever opens another file.
 unsigned dos_findfirst(const char *pattern, unsigned attributes, dos_find_t *find);
 unsigned dos_findnext(dos_find_t *find);
 void dos_findclose(dos_find_t *find);

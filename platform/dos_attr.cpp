@@ -258,7 +258,7 @@ unsigned dos_getfileattr(const char *path, unsigned *attributes) {
         return lookup_code(where.host, errno);
     }
     if (attributes != nullptr) {
-        *attributes = dangling ? DOS_A_ARCH
+        *attributes = dangling ? uint8_t{DOS_A_ARCH}
                                : dos_host::attributes_of(where.host, status, last_name(where.host));
     }
     return 0;
@@ -324,7 +324,7 @@ int dos_stat(const char *path, dos_stat_t *result) {
     if (result != nullptr) {
         result->is_directory = !dangling && S_ISDIR(status.st_mode);
         result->attrib = dangling
-                             ? DOS_A_ARCH
+                             ? uint8_t{DOS_A_ARCH}
                              : dos_host::attributes_of(where.host, status, last_name(where.host));
         result->size = dangling ? 0 : dos_host::clamp_size(status.st_size);
         dos_host::pack_time(status.st_mtime, result->wr_time, result->wr_date);

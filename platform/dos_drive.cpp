@@ -487,10 +487,7 @@ void dos_parse_filename(pc_regs &regs) {
     }
     const char *start = text;
     if (control & 0x01) { // skip leading separators
-        while (*text == ' ' || *text == '\t' || std::strchr(":.;,=+", *text) != nullptr) {
-            if (*text == '\0') {
-                break;
-            }
+        while (*text != '\0' && std::strchr(" \t:.;,=+", *text) != nullptr) {
             ++text;
         }
     }

@@ -1,21 +1,535 @@
 #include "platform/terminal_console.h"
 
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/input_parser.h"
 #include "platform/pc.h"
+#include "platform/terminal_display.h"
+#include "platform/terminal_probe.h"
 
 namespace {
 
+constexpr int ESC_WAIT_MS = 10; // how long a lone Esc waits to become an Alt prefix
+constexpr int INPUT_FD = 0;
+constexpr char MOUSE_ON[] = "\x1b[?1003h\x1b[?1006h"; // any motion, SGR reports
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1003l";
+
+// What the terminal can do, found out without writing anything to it.
+struct terminal_facts {
+    bool usable = false; // both ends a terminal, of a type terminfo knows
+    bool colour = false;
+    bool mouse = false;
+    std::string term;
+};
+
+bool term_reports_mouse(const std::string &term, bool has_kmous) {
+    static const char *const families[] = {"xterm",   "tmux",    "screen",    "rxvt",
+                                           "vte",     "foot",    "alacritty", "kitty",
+                                           "wezterm", "konsole", "gnome"};
+    if (has_kmous) {
+        return true;
+    }
+    for (const char *family : families) {
+        if (term.compare(0, std::strlen(family), family) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+terminal_facts probe_terminal() {
+    terminal_facts probe;
+    const char *term = std::getenv("TERM");
+    if (!isatty(INPUT_FD) || !isatty(STDOUT_FILENO) || term == nullptr || *term == 0) {
+        return probe;
+    }
+    terminal_abilities abilities = terminal_probe(term, STDOUT_FILENO);
+    probe.usable = abilities.known;
+    probe.term = term;
+    probe.colour = abilities.colour;
+    probe.mouse = term_reports_mouse(probe.term, abilities.mouse_key);
+    return probe;
+}
+
+// The character set of the user's locale: UTF-8 unless LC_ALL, LC_CTYPE or
+// LANG (the first one set) names another one. LANG may well be a message
+// catalog language ("de"), which names none.
+bool locale_names_other_charset() {
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value == nullptr || *value == 0) {
+            continue;
+        }
+        const char *dot = std::strchr(value, '.');
+        if (dot == nullptr) {
+            return false;
+        }
+        std::string charset;
+        for (const char *p = dot + 1; *p && *p != '@'; ++p) {
+            if (*p != '-' && *p != '_') {
+                charset += static_cast<char>(*p | 0x20);
+            }
+        }
+        return charset != "utf8";
+    }
+    return false;
+}
+
+// Set the character locale for the display; true when it writes UTF-8.
+bool choose_locale() {
+    if (locale_names_other_charset()) {
+        if (std::setlocale(LC_CTYPE, "") == nullptr) {
+            std::setlocale(LC_CTYPE, "C");
+        }
+    } else if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr &&
+               std::setlocale(LC_CTYPE, "en_US.UTF-8") == nullptr) {
+        std::setlocale(LC_CTYPE, "");
+    }
+    return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+long now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+void write_text(int fd, const char *text, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, text, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        text += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// State the signal handlers use: set up before they are installed.
+int wake_pipe[2] = {-1, -1};
+volatile sig_atomic_t resized = 0;
+int restore_fd = -1;
+termios restore_modes;
+bool restore_modes_valid = false;
+char restore_text[256];
+size_t restore_length = 0;
+
+void on_resize(int) {
+    int saved = errno;
+    resized = 1;
+    if (wake_pipe[1] >= 0) {
+        char byte = 1;
+        [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], &byte, 1);
+    }
+    errno = saved;
+}
+
+// Killed while the display is taken: give the user the terminal back, then die
+// of the signal as if nothing had been caught.
+void on_fatal_signal(int sig) {
+    if (restore_fd >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(restore_fd, restore_text, restore_length);
+    }
+    if (restore_modes_valid) {
+        tcsetattr(INPUT_FD, TCSAFLUSH, &restore_modes);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
 class terminal_console : public pc_console {
   public:
+    ~terminal_console() override { release(); }
+
     pc_config machine() override {
+        if (!probed_) {
+            probe_ = probe_terminal();
+            probed_ = true;
+        }
         pc_config config;
-        config.adapter = 1;
-        config.video_mode = 7;
-        config.mouse = pc_mouse::absent;
+        if (probe_.usable && probe_.colour) {
+            config.adapter = 9;
+            config.video_mode = 3;
+            config.mouse = probe_.mouse ? pc_mouse::driver : pc_mouse::absent;
+        } else {
+            config.adapter = 1;
+            config.video_mode = 7;
+            config.mouse = pc_mouse::absent;
+        }
         return config;
     }
-    void poll_input() override {}
-    void idle() override {}
-    int console_read_key() override { return 13; }
+
+    void poll_input() override {
+        if (taken_ && suspended_) {
+            return; // the terminal belongs to the DOS console now
+        }
+        read_ready(0);
+        expire_esc();
+        deliver();
+    }
+
+    void idle() override {
+        if (taken_ && suspended_) {
+            resume();
+        }
+        show();
+        read_ready(0);
+        expire_esc();
+        if (deliver()) {
+            return;
+        }
+        wait_for_input();
+    }
+
+    void display_taken() override {
+        if (!taken_ && probe_.usable && probe_.colour) {
+            take();
+        }
+    }
+
+    void display_released() override { release(); }
+
+    void suspend() override {
+        if (!taken_ || suspended_) {
+            return;
+        }
+        mouse_modes(false);
+        display_.leave();
+        parser_.reset();
+        pending_scan_ = -1;
+        restore_user_modes(); // also drops what was typed or reported meanwhile
+        suspended_ = true;
+    }
+
+    void console_clear() override {
+        suspend();
+        if (isatty(STDOUT_FILENO)) {
+            static const char clear[] = "\x1b[H\x1b[2J";
+            write_text(STDOUT_FILENO, clear, sizeof clear - 1);
+        }
+    }
+
+    int console_read_key() override {
+        if (pending_scan_ >= 0) {
+            int scan = pending_scan_;
+            pending_scan_ = -1;
+            return scan;
+        }
+        suspend();
+        termios before{};
+        bool tty = tcgetattr(INPUT_FD, &before) == 0;
+        if (tty) {
+            termios keys = before;
+            keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+            keys.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+            keys.c_cc[VMIN] = 1;
+            keys.c_cc[VTIME] = 0;
+            tcsetattr(INPUT_FD, TCSANOW, &keys);
+        }
+        pc_key key{};
+        while (!take_key(key)) {
+            wait_once();
+        }
+        if (tty) {
+            tcsetattr(INPUT_FD, TCSANOW, &before);
+        }
+        if (key.ascii == 0) {
+            pending_scan_ = key.scan;
+        }
+        return key.ascii;
+    }
+
+  private:
+    void take() {
+        if (tcgetattr(INPUT_FD, &user_modes_) != 0) {
+            return;
+        }
+        out_fd_ = dup(STDOUT_FILENO);
+        if (out_fd_ < 0) {
+            return;
+        }
+        bool utf8 = choose_locale();
+        install_signals();
+        int rows = 0, columns = 0;
+        terminal_size(rows, columns);
+        if (!display_.open(probe_.term.c_str(), out_fd_, rows, columns, utf8)) {
+            ::close(out_fd_);
+            out_fd_ = -1;
+            return;
+        }
+        taken_ = true;
+        prepare_restore_text();
+        set_program_modes();
+        mouse_modes(true);
+        fit_to_terminal();
+    }
+
+    void release() {
+        if (!taken_) {
+            return;
+        }
+        if (!suspended_) {
+            mouse_modes(false);
+        }
+        display_.close();
+        restore_user_modes();
+        restore_fd = -1;
+        restore_modes_valid = false;
+        ::close(out_fd_);
+        out_fd_ = -1;
+        taken_ = false;
+        suspended_ = false;
+        parser_.reset();
+    }
+
+    void resume() {
+        set_program_modes();
+        mouse_modes(true);
+        suspended_ = false;
+        fit_to_terminal(); // it may have been resized while the command ran
+    }
+
+    void set_program_modes() {
+        termios modes = user_modes_;
+        modes.c_iflag &= static_cast<tcflag_t>(
+            ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON));
+        modes.c_oflag &= static_cast<tcflag_t>(~ONLCR);
+        modes.c_lflag &= static_cast<tcflag_t>(~(ECHO | ECHONL | ICANON | ISIG | IEXTEN));
+        modes.c_cflag &= static_cast<tcflag_t>(~(CSIZE | PARENB));
+        modes.c_cflag |= CS8;
+        modes.c_cc[VMIN] = 1;
+        modes.c_cc[VTIME] = 0;
+        tcsetattr(INPUT_FD, TCSAFLUSH, &modes);
+        restore_modes = user_modes_;
+        restore_modes_valid = true;
+    }
+
+    void restore_user_modes() { tcsetattr(INPUT_FD, TCSAFLUSH, &user_modes_); }
+
+    void mouse_modes(bool on) {
+        if (pc_configuration().mouse != pc_mouse::driver) {
+            return;
+        }
+        if (on) {
+            write_text(out_fd_, MOUSE_ON, sizeof MOUSE_ON - 1);
+        } else {
+            write_text(out_fd_, MOUSE_OFF, sizeof MOUSE_OFF - 1);
+        }
+    }
+
+    // What a signal handler writes to leave the display: mouse reports off,
+    // the normal screen, the cursor and attributes as they were.
+    void prepare_restore_text() {
+        std::string text = pc_configuration().mouse == pc_mouse::driver ? MOUSE_OFF : "";
+        text += display_.exit_text();
+        restore_length = text.size() < sizeof restore_text ? text.size() : 0;
+        std::memcpy(restore_text, text.data(), restore_length);
+        restore_fd = out_fd_;
+    }
+
+    void install_signals() {
+        if (signals_installed_) {
+            return;
+        }
+        signals_installed_ = true;
+        if (pipe(wake_pipe) == 0) {
+            for (int fd : wake_pipe) {
+                fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+                fcntl(fd, F_SETFD, FD_CLOEXEC);
+            }
+        }
+        struct sigaction resize_action {};
+        resize_action.sa_handler = on_resize;
+        sigemptyset(&resize_action.sa_mask);
+        sigaction(SIGWINCH, &resize_action, nullptr);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+            struct sigaction old {};
+            sigaction(sig, nullptr, &old);
+            if (old.sa_handler == SIG_DFL) {
+                struct sigaction fatal {};
+                fatal.sa_handler = on_fatal_signal;
+                sigemptyset(&fatal.sa_mask);
+                sigaction(sig, &fatal, nullptr);
+            }
+        }
+    }
+
+    void terminal_size(int &rows, int &columns) const {
+        winsize size{};
+        rows = 25;
+        columns = 80;
+        if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+            rows = size.ws_row;
+            columns = size.ws_col;
+        }
+    }
+
+    void fit_to_terminal() {
+        resized = 0;
+        int rows = 0, columns = 0;
+        terminal_size(rows, columns);
+        if (rows != display_.rows() || columns != display_.columns()) {
+            display_.resize(rows, columns);
+        }
+    }
+
+    // Show the screen as the program left it.
+    void show() {
+        if (!taken_ || suspended_) {
+            return;
+        }
+        if (resized) {
+            fit_to_terminal();
+        }
+        pc_video_state video = pc_video();
+        pc_pointer_state pointer = pc_pointer();
+        terminal_frame frame;
+        frame.cells = pc_video_page();
+        frame.columns = video.columns;
+        frame.rows = video.rows;
+        frame.blink = video.blink;
+        uint8_t start = video.cursor_start & 0x1F;
+        if ((video.cursor_start & 0x20) || start > video.cursor_end) {
+            frame.cursor_shape = 0;
+        } else {
+            frame.cursor_shape = video.cursor_end - start >= 3 ? 2 : 1;
+        }
+        frame.cursor_column = video.cursor_column;
+        frame.cursor_row = video.cursor_row;
+        frame.pointer = pointer.shown;
+        frame.pointer_column = pointer.x * video.columns / 640;
+        frame.pointer_row = pointer.y / 8;
+        display_.draw(frame);
+    }
+
+    // Read what has arrived, waiting up to wait_ms for it; false at the end
+    // of input.
+    bool read_ready(int wait_ms) {
+        pollfd fds[2] = {{INPUT_FD, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+        int ready = poll(fds, wake_pipe[0] >= 0 ? 2 : 1, wait_ms);
+        if (ready < 0) {
+            return errno == EINTR;
+        }
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(wake_pipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+            uint8_t bytes[4096];
+            ssize_t n = ::read(INPUT_FD, bytes, sizeof bytes);
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                end_of_input();
+            }
+            if (n > 0) {
+                parser_.feed(bytes, static_cast<size_t>(n));
+                last_byte_ms_ = now_ms();
+            }
+        }
+        return true;
+    }
+
+    // A held Esc whose wait has run out is the Esc key.
+    void expire_esc() {
+        if (parser_.waiting() && now_ms() - last_byte_ms_ >= ESC_WAIT_MS) {
+            parser_.timeout();
+        }
+    }
+
+    int wait_ms() const {
+        if (!parser_.waiting()) {
+            return -1;
+        }
+        long left = ESC_WAIT_MS - (now_ms() - last_byte_ms_);
+        return left < 0 ? 0 : static_cast<int>(left);
+    }
+
+    void wait_once() {
+        read_ready(wait_ms());
+        expire_esc();
+    }
+
+    // Block until input arrives that the machine takes; repaint on resizes.
+    void wait_for_input() {
+        for (;;) {
+            wait_once();
+            if (resized) {
+                show();
+            }
+            if (deliver()) {
+                return;
+            }
+        }
+    }
+
+    // Hand decoded input to the machine, in order; keys wait while the
+    // keyboard buffer is full. True when anything was handed over.
+    bool deliver() {
+        bool any = false;
+        while (const input_event *e = parser_.peek()) {
+            if (e->kind == input_kind::key) {
+                if (!pc_keyboard_put(e->key.ascii, e->key.scan)) {
+                    break;
+                }
+            } else {
+                int columns = pc_video().columns;
+                int16_t x = static_cast<int16_t>(e->column * (640 / columns));
+                int16_t y = static_cast<int16_t>(e->row * 8);
+                pc_mouse_input(x, y, e->buttons);
+            }
+            parser_.pop();
+            any = true;
+        }
+        return any;
+    }
+
+    // The next key for the DOS console; mouse reports are not for it.
+    bool take_key(pc_key &key) {
+        while (const input_event *e = parser_.peek()) {
+            bool is_key = e->kind == input_kind::key;
+            key = e->key;
+            parser_.pop();
+            if (is_key) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The terminal is gone or input has ended: leave it as the user had
+    // it and end the program the way a quit would.
+    [[noreturn]] void end_of_input() {
+        release();
+        std::exit(0);
+    }
+
+    terminal_facts probe_;
+    bool probed_ = false;
+    bool taken_ = false;
+    bool suspended_ = false;
+    bool signals_installed_ = false;
+    int out_fd_ = -1;
+    termios user_modes_{};
+    terminal_display display_;
+    input_parser parser_;
+    long last_byte_ms_ = 0;
+    int pending_scan_ = -1; // second half of an extended key read by the DOS console
 };
 
 } // namespace

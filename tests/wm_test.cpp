@@ -13,6 +13,7 @@
 #include "screen.h"
 #include "skin.h"
 #include "support/probe_widget.h"
+#include "support/temp_drives.h"
 #include "window.h"
 #include "wm.h"
 
@@ -59,6 +60,23 @@ TEST_F(wm_test, adding_activates_and_focuses_without_drawing) {
     EXPECT_EQ(log, (std::vector<std::string>{"focus A", "blur A", "focus B"}));
     EXPECT_EQ(console.row_text(0), std::string(80, '?'));
     EXPECT_EQ(a->draws + b->draws, 0);
+}
+
+TEST_F(wm_test, a_window_the_list_cannot_hold_changes_nothing) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    uint16_t growth = wm_windows.growth;
+    wm_windows.growth = 0; // full and fixed: stands in for no memory
+    for (uint16_t i = wm_windows.count; i < wm_windows.capacity; ++i) {
+        wm_windows.items[wm_windows.count++] = a; // pad to the capacity
+    }
+    probe extra(20, 0, 10, 5, 'X', &log);
+    log.clear();
+    wm_add(&extra);
+    EXPECT_EQ(wm_active, a);
+    EXPECT_TRUE(a->has_focus());
+    EXPECT_TRUE(log.empty());
+    wm_windows.count = 1;
+    wm_windows.growth = growth;
 }
 
 TEST_F(wm_test, next_window_cycles_in_list_order_and_wraps) {
@@ -365,6 +383,114 @@ TEST_F(wm_test, base_close_hides_a_widget_that_is_not_removed_by_closing) {
     EXPECT_FALSE(keeper->close(false));     // already hidden: no repaint
     EXPECT_TRUE(keeper->close(true));
     EXPECT_EQ(keeper->draws, 1);
+}
+
+TEST(wm_start, start_up_takes_over_the_screen_the_mouse_and_critical_errors) {
+    temp_drives drives(1);
+    drives.write("C:\\quartz.ini", "[desktop]\nfill=\xb0\n");
+    scripted_console console;
+    ASSERT_EQ(wm_init(), 0);
+    EXPECT_EQ(pc_video().mode, 3);
+    EXPECT_FALSE(console.cursor_visible());
+    EXPECT_EQ(console.char_at(0, 0), 0xB0);
+    EXPECT_EQ(console.char_at(79, 24), 0xB0);
+    EXPECT_EQ(mouse_present, 1);
+    EXPECT_TRUE(console.pointer_shown());
+    EXPECT_EQ(dos_critical_error_handler(), &critical_error_handler);
+    EXPECT_EQ(wm_windows.count, 0);
+    EXPECT_EQ(wm_active, nullptr);
+    wm_shutdown();
+    EXPECT_EQ(mouse_present, 0);
+    EXPECT_FALSE(console.pointer_shown());
+}
+
+TEST(wm_start, a_monochrome_display_is_refused_after_the_skin_was_read) {
+    temp_drives drives(1);
+    drives.write("C:\\quartz.ini", "[desktop]\nfill=\xb0\n");
+    pc_config mono;
+    mono.adapter = 1;
+    mono.video_mode = 7;
+    scripted_console console(mono);
+    dos_harderr(nullptr);
+    EXPECT_EQ(wm_init(), 1);
+    EXPECT_EQ(skin_desktop.fill, 0xB0);
+    EXPECT_EQ(pc_video().mode, 7);
+    EXPECT_FALSE(console.display_owned());
+    EXPECT_EQ(mouse_present, 0);
+    EXPECT_EQ(dos_critical_error_handler(), nullptr);
+}
+
+TEST(wm_start, drives_are_the_letters_dos_accepts_less_the_missing_floppies) {
+    struct {
+        int8_t floppies;
+        uint8_t a, b;
+    } cases[] = {{0, 0, 0}, {1, 1, 0}, {2, 1, 1}};
+    for (auto c : cases) {
+        temp_drives drives(2);
+        std::string map = "A=" + drives.root(0) + ";B=" + drives.root(1) + ";C=" + drives.root(0) +
+                          ";E=" + drives.root(1);
+        ASSERT_EQ(dos_map_drives(map.c_str()), 0);
+        pc_config config;
+        config.floppies = c.floppies;
+        scripted_console console(config);
+        ASSERT_EQ(wm_init(), 0);
+        EXPECT_EQ(drive_valid[0], c.a) << int(c.floppies);
+        EXPECT_EQ(drive_valid[1], c.b) << int(c.floppies);
+        EXPECT_EQ(drive_valid[2], 1);
+        EXPECT_EQ(drive_valid[3], 0);
+        EXPECT_EQ(drive_valid[4], 1);
+        EXPECT_EQ(drive_valid[25], 0);
+        wm_shutdown();
+    }
+}
+
+TEST(wm_stop, shutdown_restores_the_mode_and_the_start_up_directory) {
+    temp_drives drives(2);
+    drives.make_dir("C:\\work");
+    drives.make_dir("C:\\elsewhere");
+    ASSERT_EQ(dos_chdir("C:\\work"), 0);
+    pc_config config;
+    config.video_mode = 1;
+    scripted_console console(config);
+    ASSERT_EQ(wm_init(), 0);
+    EXPECT_EQ(pc_video().mode, 3);
+    ASSERT_EQ(dos_chdir("C:\\elsewhere"), 0);
+    dos_setdrive(4);
+    clip_push(rect{1, 1, 1, 1});
+    origin_push();
+    origin_translate(5, 5);
+    wm_shutdown();
+    EXPECT_EQ(pc_video().mode, 1);
+    char cwd[DOS_MAX_PATH];
+    ASSERT_NE(dos_getdcwd(3, cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "C:\\work");
+    EXPECT_EQ(dos_getdrive(), 4u); // the drive itself is not changed back
+    rect clip;
+    clip_current(clip);
+    EXPECT_TRUE(rect_equal(clip, rect{0, 0, screen_cols, screen_rows}));
+    int16_t ox = 0, oy = 0;
+    origin_to_screen(ox, oy);
+    EXPECT_EQ(ox, 0);
+    EXPECT_EQ(oy, 0);
+}
+
+// A start-up directory longer than DOS allows is not restored at all: a
+// path cut to fit could name another directory.
+TEST(wm_stop, a_start_up_directory_too_long_to_keep_is_left_alone) {
+    temp_drives drives(1);
+    std::string deep = "C:\\" + std::string(100, 'a');
+    drives.make_dir(deep);
+    deep += "\\" + std::string(60, 'b');
+    drives.make_dir(deep);
+    drives.make_dir("C:\\elsewhere");
+    ASSERT_EQ(dos_chdir(deep.c_str()), 0);
+    scripted_console console;
+    ASSERT_EQ(wm_init(), 0);
+    ASSERT_EQ(dos_chdir("C:\\elsewhere"), 0);
+    wm_shutdown();
+    char cwd[DOS_MAX_PATH];
+    ASSERT_NE(dos_getcwd(cwd, sizeof cwd), nullptr);
+    EXPECT_STREQ(cwd, "C:\\elsewhere");
 }
 
 TEST(critical_errors, every_critical_error_fails_the_call) {

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "ini.h"
+#include "platform/dos.h"
+
 const uint8_t skin_glyphs[SKIN_GLYPH_COUNT] = {
     0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9, // frame set: lines and corners
     0xC3, 0xB4,                         // menu divider ends
@@ -79,4 +82,165 @@ uint8_t skin_foreground_colour(const char *text, uint8_t current) {
 
 uint8_t skin_background_colour(const char *text, uint8_t current) {
     return colour_from(text, background_names, current);
+}
+
+namespace {
+
+const char *const file_name = "quartz.ini";
+
+enum class key_kind { fill, foreground, background };
+
+key_kind kind_of(const char *key) {
+    size_t length = std::strlen(key);
+    auto ends_with = [&](const char *suffix) {
+        size_t n = std::strlen(suffix);
+        return length >= n && std::strcmp(key + length - n, suffix) == 0;
+    };
+    if (ends_with("foreground")) {
+        return key_kind::foreground;
+    }
+    if (ends_with("background")) {
+        return key_kind::background;
+    }
+    return key_kind::fill;
+}
+
+// One byte of a record and the key that sets it.
+struct skin_key {
+    const char *key;
+    uint8_t *byte;
+};
+
+struct skin_section {
+    const char *name;
+    skin_key keys[13];
+};
+
+// Applied in this order. The menu record begins with the window's five keys;
+// a list box's selected entries take the cursor row's foreground unless
+// "selected.foreground" says otherwise.
+const skin_section sections[] = {
+    {"desktop",
+     {{"fill", &skin_desktop.fill},
+      {"foreground", &skin_desktop.foreground},
+      {"background", &skin_desktop.background}}},
+    {"window",
+     {{"fill", &skin_window.fill},
+      {"foreground", &skin_window.foreground},
+      {"background", &skin_window.background},
+      {"text.foreground", &skin_window.text_foreground},
+      {"text.background", &skin_window.text_background}}},
+    {"menu",
+     {{"fill", &skin_menu.fill},
+      {"foreground", &skin_menu.foreground},
+      {"background", &skin_menu.background},
+      {"text.foreground", &skin_menu.text_foreground},
+      {"text.background", &skin_menu.text_background},
+      {"selected.foreground", &skin_menu.selected_foreground},
+      {"selected.background", &skin_menu.selected_background},
+      {"disabled.foreground", &skin_menu.disabled_foreground},
+      {"disabled.background", &skin_menu.disabled_background},
+      {"hotkey.foreground", &skin_menu.hotkey_foreground},
+      {"hotkey.background", &skin_menu.hotkey_background}}},
+    {"button",
+     {{"foreground", &skin_button.foreground},
+      {"background", &skin_button.background},
+      {"focused.foreground", &skin_button.focused_foreground},
+      {"shadow.background", &skin_button.shadow_background}}},
+    {"label", {{"foreground", &skin_label.foreground}, {"background", &skin_label.background}}},
+    {"slider",
+     {{"fill", &skin_slider.fill},
+      {"foreground", &skin_slider.foreground},
+      {"background", &skin_slider.background}}},
+    {"listbox",
+     {{"foreground", &skin_listbox.foreground},
+      {"background", &skin_listbox.background},
+      {"highlight.foreground", &skin_listbox.highlight_foreground},
+      {"highlight.background", &skin_listbox.highlight_background},
+      {"highlight.foreground", &skin_listbox.selected_foreground},
+      {"selected.foreground", &skin_listbox.selected_foreground},
+      {"selected.background", &skin_listbox.selected_background}}},
+    {"edit", {{"foreground", &skin_edit.foreground}, {"background", &skin_edit.background}}},
+    {"tree",
+     {{"foreground", &skin_tree.foreground},
+      {"background", &skin_tree.background},
+      {"selected.foreground", &skin_tree.selected_foreground},
+      {"selected.background", &skin_tree.selected_background}}},
+};
+
+// A fill takes the value's first character as it stands: "176" is the digit 1.
+void apply(const skin_key &entry, const char *value) {
+    switch (kind_of(entry.key)) {
+    case key_kind::fill:
+        *entry.byte = static_cast<uint8_t>(value[0]);
+        break;
+    case key_kind::foreground:
+        *entry.byte = skin_foreground_colour(value, *entry.byte);
+        break;
+    case key_kind::background:
+        *entry.byte = skin_background_colour(value, *entry.byte);
+        break;
+    }
+}
+
+void apply_all(const ini &config) {
+    for (const skin_section &section : sections) {
+        for (const skin_key &entry : section.keys) {
+            if (entry.key == nullptr) {
+                break;
+            }
+            int found;
+            const char *value = ini_get(&found, &config, section.name, entry.key);
+            if (value != nullptr) {
+                apply(entry, value);
+            }
+        }
+    }
+}
+
+bool file_exists(const char *path) {
+    dos_stat_t status;
+    return dos_stat(path, &status) == 0;
+}
+
+} // namespace
+
+void skin_load_file(const char *path) {
+    ini config;
+    if (ini_init(&config) != 0) {
+        return;
+    }
+    // A file that fails to load part-way is not applied at all.
+    if (ini_load(&config, path) == 0) {
+        apply_all(config);
+    }
+    ini_free(&config);
+}
+
+void skin_load() {
+    if (file_exists(file_name)) {
+        skin_load_file(file_name);
+        return;
+    }
+    // The program's own directory: its path with the file name replaced.
+    // The buffer holds the longest path taken plus the new name, so a long
+    // path never runs over it.
+    constexpr size_t path_max = 4096;
+    char path[path_max + sizeof "\\quartz.ini"] = {};
+    const char *program = dos_program_path();
+    if (program == nullptr) {
+        return;
+    }
+    std::strncpy(path, program, path_max);
+    size_t cut = std::strlen(path);
+    while (cut > 0 && path[cut - 1] != '\\' && path[cut - 1] != ':') {
+        --cut;
+    }
+    if (cut > 0 && path[cut - 1] == '\\') {
+        --cut;
+    }
+    std::strcpy(path + cut, "\\quartz.ini");
+    if (file_exists(path)) {
+        skin_load_file(path);
+    }
 }

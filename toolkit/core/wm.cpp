@@ -4,6 +4,7 @@
 #include "keyboard.h"
 #include "mouse.h"
 #include "platform/dos.h"
+#include "platform/pc.h"
 #include "screen.h"
 #include "skin.h"
 
@@ -11,6 +12,12 @@ namespace {
 
 constexpr uint16_t WINDOWS_GROWTH = 30;
 constexpr uint8_t QUIT_NO_WINDOWS = 3;
+constexpr size_t SAVED_DIRECTORY_SIZE = 144;
+
+int16_t saved_drive = 0;
+// Empty when the start-up directory did not fit: a cut path could name
+// another directory, so none is restored then.
+char saved_directory[SAVED_DIRECTORY_SIZE];
 
 } // namespace
 
@@ -63,7 +70,66 @@ bool shown_with_ancestors(const widget *w) {
     return true;
 }
 
+// Every letter DOS accepts as a drive, less the floppy drives the BIOS
+// equipment word says are missing.
+void drive_probe() {
+    for (int i = 0; i < 26; ++i) {
+        char name[3] = {static_cast<char>('A' + i), ':', '\0'};
+        uint8_t fcb[37];
+        pc_regs r;
+        r.ax = 0x2900;
+        r.ds_buffer = name;
+        r.es_buffer = fcb;
+        pc_int(0x21, r);
+        drive_valid[i] = r.al() == 0xFF ? 0 : 1;
+    }
+    const uint8_t *word = pc_far_ptr(PC_BIOS_DATA_SEGMENT, PC_BIOS_EQUIPMENT);
+    uint16_t equipment = static_cast<uint16_t>(word[0] | word[1] << 8);
+    if ((equipment & 0x0001) == 0) {
+        drive_valid[0] = 0;
+        drive_valid[1] = 0;
+    } else if ((equipment & 0x00C0) == 0) {
+        drive_valid[1] = 0; // one floppy drive
+    }
+}
+
 } // namespace
+
+int wm_init() {
+    wm_quit = 0;
+    wm_active = nullptr;
+    ptr_array_init(wm_windows, WINDOWS_GROWTH);
+    saved_drive = static_cast<int16_t>(dos_getdrive());
+    if (dos_getcwd(saved_directory, sizeof saved_directory) == nullptr) {
+        saved_directory[0] = '\0';
+    }
+    skin_load();
+    if (screen_init() != 0) {
+        return 1;
+    }
+    cursor_hide();
+    screen_fill(skin_desktop.fill, skin_desktop.foreground, skin_desktop.background);
+    mouse_install();
+    drive_probe();
+    if (mouse_present) {
+        pointer_show();
+    }
+    dos_harderr(critical_error_handler);
+    return 0;
+}
+
+void wm_shutdown() {
+    clip_reset();
+    origin_reset();
+    ptr_array_free(wm_windows);
+    ptr_array_init(wm_windows, WINDOWS_GROWTH);
+    wm_active = nullptr;
+    mouse_uninstall();
+    screen_restore_mode();
+    if (saved_directory[0] != '\0') {
+        dos_chdir(saved_directory);
+    }
+}
 
 int critical_error_handler(unsigned, unsigned, unsigned *) {
     return DOS_HARDERR_FAIL;
@@ -135,7 +201,10 @@ uint8_t wm_dispatch_key(const key_event &k) {
     if (result != RESULT_IGNORED) {
         return result;
     }
-    return k.scan != 0 ? wm_active->hotkey(k.scan) : RESULT_IGNORED;
+    if (k.scan == 0) {
+        return RESULT_IGNORED;
+    }
+    return wm_active->hotkey(k.scan);
 }
 
 uint8_t wm_dispatch_mouse(const mouse_event &m) {
@@ -166,14 +235,15 @@ uint8_t wm_dispatch_mouse(const mouse_event &m) {
     return RESULT_IGNORED;
 }
 
+// Each window leaves the list before it is destroyed, so nothing a
+// destructor does can reach a destroyed window through the list.
 void wm_close_all() {
-    for (uint16_t i = 0; i < wm_windows.count; ++i) {
-        widget *w = registered(i);
+    wm_active = nullptr;
+    while (wm_windows.count > 0) {
+        widget *w = static_cast<widget *>(ptr_array_remove_at(wm_windows, 0));
         w->close(true);
         delete w;
     }
-    wm_active = nullptr;
-    wm_windows.count = 0;
 }
 
 void wm_run() {

@@ -1,0 +1,419 @@
+#include "platform/terminal_display.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+
+#include <curses.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+
+namespace {
+
+constexpr uint32_t NOTHING_SHOWN = 0xFFFFFFFF;
+
+// CGA colour order (blue 1, red 4) to ANSI order (red 1, blue 4).
+short ansi_colour(uint8_t cga, bool bright) {
+    static const short order[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return static_cast<short>(order[cga & 7] + (bright && (cga & 8) ? 8 : 0));
+}
+
+std::string capability(const char *name) {
+    char *value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char *>(-1)) {
+        return {};
+    }
+    return value;
+}
+
+// The line-drawing set's stand-in for a glyph, when the locale cannot write
+// it; 0 when there is none.
+chtype line_drawing(uint8_t ch) {
+    switch (ch) {
+    case 0xB3:
+    case 0xBA:
+        return ACS_VLINE;
+    case 0xC4:
+    case 0xCD:
+        return ACS_HLINE;
+    case 0xDA:
+    case 0xC9:
+    case 0xD5:
+    case 0xD6:
+        return ACS_ULCORNER;
+    case 0xBF:
+    case 0xBB:
+    case 0xB7:
+    case 0xB8:
+        return ACS_URCORNER;
+    case 0xC0:
+    case 0xC8:
+    case 0xD3:
+    case 0xD4:
+        return ACS_LLCORNER;
+    case 0xD9:
+    case 0xBC:
+    case 0xBD:
+    case 0xBE:
+        return ACS_LRCORNER;
+    case 0xC3:
+    case 0xCC:
+    case 0xC6:
+    case 0xC7:
+        return ACS_LTEE;
+    case 0xB4:
+    case 0xB9:
+    case 0xB5:
+    case 0xB6:
+        return ACS_RTEE;
+    case 0xC2:
+    case 0xCB:
+    case 0xD1:
+    case 0xD2:
+        return ACS_TTEE;
+    case 0xC1:
+    case 0xCA:
+    case 0xCF:
+    case 0xD0:
+        return ACS_BTEE;
+    case 0xC5:
+    case 0xCE:
+    case 0xD7:
+    case 0xD8:
+        return ACS_PLUS;
+    case 0xB0:
+    case 0xB1:
+    case 0xB2:
+        return ACS_CKBOARD;
+    case 0xDB:
+    case 0xDC:
+    case 0xDD:
+    case 0xDE:
+    case 0xDF:
+        return ACS_BLOCK;
+    case 0x18:
+    case 0x1E:
+        return ACS_UARROW;
+    case 0x19:
+    case 0x1F:
+        return ACS_DARROW;
+    case 0x1A:
+    case 0x10:
+        return ACS_RARROW;
+    case 0x1B:
+    case 0x11:
+        return ACS_LARROW;
+    case 0x07:
+    case 0xF9:
+    case 0xFA:
+    case 0xFE:
+        return ACS_BULLET;
+    case 0x04:
+        return ACS_DIAMOND;
+    case 0xF8:
+        return ACS_DEGREE;
+    case 0xF1:
+        return ACS_PLMINUS;
+    case 0xF2:
+        return ACS_GEQUAL;
+    case 0xF3:
+        return ACS_LEQUAL;
+    case 0xE3:
+        return ACS_PI;
+    case 0x9C:
+        return ACS_STERLING;
+    default:
+        return 0;
+    }
+}
+
+bool locale_writes(wchar_t wc) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    return std::wcrtomb(bytes, wc, &state) != static_cast<size_t>(-1);
+}
+
+void write_all(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return; // the terminal is gone; the input side notices
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// ncurses learns the size from the environment, as it cannot ask the memory
+// file: it must start with the right one, or it sets the scrolling region to
+// the wrong lines. The environment is put back, so commands run later see
+// the user's own.
+SCREEN *newterm_sized(const char *term, std::FILE *out, std::FILE *in, int rows, int columns) {
+    const char *names[] = {"LINES", "COLUMNS"};
+    std::string saved[2];
+    bool was_set[2];
+    for (int i = 0; i < 2; ++i) {
+        const char *value = std::getenv(names[i]);
+        was_set[i] = value != nullptr;
+        saved[i] = value ? value : "";
+    }
+    setenv("LINES", std::to_string(rows > 0 ? rows : 25).c_str(), 1);
+    setenv("COLUMNS", std::to_string(columns > 0 ? columns : 80).c_str(), 1);
+    SCREEN *screen = newterm(term, out, in);
+    for (int i = 0; i < 2; ++i) {
+        if (was_set[i]) {
+            setenv(names[i], saved[i].c_str(), 1);
+        } else {
+            unsetenv(names[i]);
+        }
+    }
+    return screen;
+}
+
+} // namespace
+
+bool terminal_display::open(const char *term, int out_fd, int rows, int columns, bool utf8) {
+    close();
+    render_fd_ = memfd_create("terminal-frame", MFD_CLOEXEC);
+    if (render_fd_ < 0) {
+        return false;
+    }
+    // Appending: after each frame is taken out the file is cut back to empty.
+    fcntl(render_fd_, F_SETFL, fcntl(render_fd_, F_GETFL) | O_APPEND);
+    render_file_ = fdopen(render_fd_, "a");
+    input_file_ = std::fopen("/dev/null", "r");
+    if (render_file_ == nullptr || input_file_ == nullptr) {
+        close();
+        return false;
+    }
+    screen_ = newterm_sized(term, render_file_, input_file_, rows, columns);
+    if (screen_ == nullptr) {
+        close();
+        return false;
+    }
+    set_term(screen_);
+    out_fd_ = out_fd;
+    utf8_ = utf8;
+    left_ = false;
+    typeahead(-1); // the input side is ours: never cut a frame short for it
+    raw();
+    noecho();
+    nonl();
+    leaveok(stdscr, FALSE);
+    scrollok(stdscr, FALSE);
+    setup_colours();
+    cursor_style_ = capability("Ss");
+    cursor_reset_ = capability("Se");
+    exit_text_ = cursor_reset_ + capability("sgr0") + capability("cnorm") + capability("rmcup");
+    cursor_shape_ = -1;
+    resize(rows, columns);
+    return true;
+}
+
+void terminal_display::setup_colours() {
+    colours_ = terminal_colours::none;
+    if (!has_colors() || start_color() == ERR) {
+        return;
+    }
+    // Pair 0 is black on black like every other pair, not the terminal's default.
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    if (COLORS >= 16 && COLOR_PAIRS >= 256) {
+        colours_ = terminal_colours::sixteen;
+        for (int pair = 1; pair < 256; ++pair) {
+            init_pair(static_cast<short>(pair), ansi_colour(static_cast<uint8_t>(pair & 15), true),
+                      ansi_colour(static_cast<uint8_t>(pair >> 4), true));
+        }
+    } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
+        colours_ = terminal_colours::eight;
+        for (int pair = 1; pair < 64; ++pair) {
+            init_pair(static_cast<short>(pair), ansi_colour(static_cast<uint8_t>(pair & 7), false),
+                      ansi_colour(static_cast<uint8_t>(pair >> 3), false));
+        }
+    }
+}
+
+void terminal_display::close() {
+    if (screen_ != nullptr) {
+        set_term(screen_);
+        if (!left_) {
+            append(cursor_reset_);
+        }
+        if (!isendwin()) {
+            endwin();
+        }
+        forward();
+        delscreen(screen_);
+        screen_ = nullptr;
+    }
+    if (render_file_ != nullptr) {
+        std::fclose(render_file_); // closes render_fd_ too
+    } else if (render_fd_ >= 0) {
+        ::close(render_fd_);
+    }
+    if (input_file_ != nullptr) {
+        std::fclose(input_file_);
+    }
+    render_file_ = nullptr;
+    input_file_ = nullptr;
+    render_fd_ = -1;
+    shown_.clear();
+}
+
+void terminal_display::leave() {
+    if (screen_ == nullptr || left_) {
+        return;
+    }
+    append(cursor_reset_);
+    endwin();
+    forward();
+    left_ = true;
+    cursor_shape_ = -1;
+}
+
+void terminal_display::resize(int rows, int columns) {
+    if (screen_ == nullptr || rows <= 0 || columns <= 0) {
+        return;
+    }
+    rows_ = rows;
+    columns_ = columns;
+    resizeterm(rows, columns);
+    werase(stdscr);
+    // Every line is rewritten in place: no clearing of the whole screen first.
+    redrawwin(stdscr);
+    forget_shown();
+}
+
+void terminal_display::forget_shown() {
+    shown_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), NOTHING_SHOWN);
+}
+
+void terminal_display::put_cell(int row, int column, uint8_t ch, uint8_t attr, bool blink) {
+    uint8_t fg = attr & 0x0F;
+    uint8_t bg = attr >> 4;
+    attr_t attrs = A_NORMAL;
+    if (blink) {
+        if (bg & 8) {
+            attrs |= A_BLINK;
+        }
+        bg &= 7;
+    }
+    short pair = 0;
+    switch (colours_) {
+    case terminal_colours::sixteen:
+        pair = static_cast<short>(fg + 16 * bg);
+        break;
+    case terminal_colours::eight:
+        if (fg & 8) {
+            attrs |= A_BOLD;
+        }
+        pair = static_cast<short>((fg & 7) + 8 * (bg & 7));
+        break;
+    case terminal_colours::none:
+        if (fg & 8) {
+            attrs |= A_BOLD;
+        }
+        if ((bg & 7) != 0 && (fg & 7) == 0) {
+            attrs |= A_REVERSE;
+        }
+        break;
+    }
+    wchar_t glyph[2] = {static_cast<wchar_t>(cp437_to_unicode(ch)), 0};
+    if (!utf8_ && !locale_writes(glyph[0])) {
+        chtype stand_in = line_drawing(ch);
+        chtype shown = stand_in != 0 ? stand_in : static_cast<chtype>('?');
+        mvwaddch(stdscr, row, column, shown | attrs | static_cast<chtype>(COLOR_PAIR(pair)));
+        return;
+    }
+    cchar_t cell;
+    setcchar(&cell, glyph, attrs, pair, nullptr);
+    mvwadd_wch(stdscr, row, column, &cell);
+}
+
+void terminal_display::place_cursor(const terminal_frame &frame) {
+    bool on_screen = frame.cursor_row >= 0 && frame.cursor_row < frame.rows &&
+                     frame.cursor_row < rows_ && frame.cursor_column >= 0 &&
+                     frame.cursor_column < frame.columns && frame.cursor_column < columns_;
+    int shape = on_screen ? frame.cursor_shape : 0;
+    if (shape != cursor_shape_) {
+        cursor_shape_ = shape;
+        curs_set(shape == 0 ? 0 : shape == 2 ? 2 : 1);
+        restyle_cursor_ = shape != 0 && !cursor_style_.empty();
+    }
+    leaveok(stdscr, shape == 0 ? TRUE : FALSE);
+    if (shape != 0) {
+        wmove(stdscr, frame.cursor_row, frame.cursor_column);
+    }
+}
+
+void terminal_display::draw(const terminal_frame &frame) {
+    if (screen_ == nullptr) {
+        return;
+    }
+    set_term(screen_);
+    if (left_) {
+        doupdate(); // back from the normal screen: ncurses rebuilds and repaints it whole
+        left_ = false;
+    }
+    int rows = frame.rows < rows_ ? frame.rows : rows_;
+    int columns = frame.columns < columns_ ? frame.columns : columns_;
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t *cells = frame.cells + static_cast<size_t>(row) * frame.columns * 2;
+        uint32_t *shown = shown_.data() + static_cast<size_t>(row) * columns_;
+        for (int column = 0; column < columns; ++column) {
+            uint8_t ch = cells[column * 2];
+            uint8_t attr = cells[column * 2 + 1];
+            if (frame.pointer && row == frame.pointer_row && column == frame.pointer_column) {
+                attr ^= 0x77; // the pointer inverts the cell it is on
+            }
+            uint32_t look = ch | (attr << 8) | (frame.blink ? 0x10000u : 0u);
+            if (shown[column] != look) {
+                shown[column] = look;
+                put_cell(row, column, ch, attr, frame.blink);
+            }
+        }
+    }
+    place_cursor(frame);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (restyle_cursor_) {
+        append(
+            tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4)); // steady block, underline
+        restyle_cursor_ = false;
+    }
+    forward();
+}
+
+// Terminal strings of our own go into the frame after what ncurses wrote.
+void terminal_display::append(const std::string &text) {
+    if (!text.empty()) {
+        std::fputs(text.c_str(), render_file_);
+        std::fflush(render_file_);
+    }
+}
+
+// Take what ncurses wrote out of the memory file and send it in one write.
+void terminal_display::forward() {
+    std::fflush(render_file_);
+    struct stat info;
+    if (fstat(render_fd_, &info) != 0 || info.st_size <= 0) {
+        last_write_ = 0;
+        return;
+    }
+    size_t size = static_cast<size_t>(info.st_size);
+    buffer_.resize(size);
+    ssize_t got = pread(render_fd_, buffer_.data(), size, 0);
+    if (ftruncate(render_fd_, 0) != 0 || got <= 0) {
+        last_write_ = 0;
+        return;
+    }
+    last_write_ = static_cast<size_t>(got);
+    write_all(out_fd_, buffer_.data(), last_write_);
+}

@@ -1,0 +1,152 @@
+// DOS attributes in user.DOSATTRIB and the write permission.
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+std::string fixture(const char *name) {
+    std::ifstream in(std::string(KESTREL_TEST_DATA) + "/dos/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void store(const temp_drives &drives, const std::string &path, const std::string &value) {
+    ASSERT_EQ(setxattr(drives.host(path).c_str(), "user.DOSATTRIB", value.data(), value.size(), 0),
+              0);
+}
+
+std::string stored(const temp_drives &drives, const std::string &path) {
+    char value[64];
+    ssize_t length = getxattr(drives.host(path).c_str(), "user.DOSATTRIB", value, sizeof value);
+    return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
+}
+
+unsigned attributes(const char *path) {
+    unsigned value = 0xFFFF;
+    unsigned code = dos_getfileattr(path, &value);
+    return code == 0 ? value : 0x1000 | code;
+}
+
+mode_t mode_of(const temp_drives &drives, const std::string &path) {
+    struct stat status;
+    stat(drives.host(path).c_str(), &status);
+    return status.st_mode & 0777;
+}
+
+#define NEED_XATTRS(drives)                                                                        \
+    if (!(drives).xattrs())                                                                        \
+    GTEST_SKIP() << "the temporary drives keep no user extended attributes"
+
+TEST(DosAttributes, StoredFormsFromOtherProgramsAreRead) {
+    temp_drives drives;
+    NEED_XATTRS(drives);
+    drives.write("C:\\text", "");
+    drives.write("C:\\samba", "");
+    store(drives, "C:\\text", fixture("dosattrib_text"));
+    store(drives, "C:\\samba", fixture("dosattrib_v5"));
+    EXPECT_EQ(attributes("C:\\text"), unsigned{DOS_A_HIDDEN | DOS_A_ARCH});
+    EXPECT_EQ(attributes("C:\\samba"), unsigned{DOS_A_ARCH});
+
+    dos_find_t find;
+    ASSERT_EQ(dos_findfirst("C:\\text", DOS_A_HIDDEN, &find), 0u);
+    EXPECT_EQ(find.attrib, DOS_A_HIDDEN | DOS_A_ARCH);
+    dos_findclose(&find);
+}
+
+TEST(DosAttributes, DecodingTheStoredValue) {
+    using bytes = std::string;
+    const bytes v5 = fixture("dosattrib_v5");
+    struct {
+        bytes value;
+        bool ok;
+        unsigned attributes;
+    } cases[] = {
+        {"0x22", true, 0x22},
+        {bytes("0x7\0", 4), true, 0x07},
+        {"0X2f", true, 0x2F},
+        {v5, true, 0x20},
+        // Samba's own layout: its hex text, then the record, which wins.
+        {bytes("0x21\0\0", 6) + v5.substr(2), true, 0x20},
+        // Version 3 without the "attributes valid" flag: the text holds.
+        {bytes("0x02\0\0\3\0\3\0\0\0\0\0\0\0\x20\0\0\0", 20), true, 0x02},
+        {bytes("\0\0\1\0\1\0\0\0\x21\0\0\0", 12), true, 0x21},
+        {bytes("\0\0\2\0\2\0\0\0\0\0\0\0\x06\0\0\0", 16), true, 0x06},
+        {bytes("\0\0\xff\xff\xff\xff\0\0\x01\0\0\0", 12), true, 0x01},
+        {bytes("\0\0\5\0\4\0\0\0\x11\0\0\0\x20\0\0\0", 16), false, 0}, // level differs
+        {bytes("\0\0\5\0\5\0\0\0\x11\0", 10), false, 0},               // cut short
+        {bytes("\0\0\7\0\7\0\0\0\x11\0\0\0\x20\0\0\0", 16), false, 0}, // unknown version
+        {"0x", false, 0},
+        {"0xZZ", false, 0},
+        {"hidden", false, 0},
+        {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        unsigned value = 0;
+        bool ok = dos_host::decode_attributes(reinterpret_cast<const uint8_t *>(c.value.data()),
+                                              c.value.size(), value);
+        EXPECT_EQ(ok, c.ok) << testing::PrintToString(c.value);
+        if (ok && c.ok) {
+            EXPECT_EQ(value, c.attributes) << testing::PrintToString(c.value);
+        }
+    }
+}
+
+TEST(DosAttributes, WithoutTheStoredValueNameAndPermissionDecide) {
+    temp_drives drives;
+    drives.write("C:\\plain", "");
+    drives.write("C:\\.profile", "");
+    drives.write("C:\\locked", "");
+    chmod(drives.host("C:\\locked").c_str(), 0444);
+    drives.make_dir("C:\\dir");
+    drives.make_dir("C:\\.config");
+    EXPECT_EQ(attributes("C:\\plain"), unsigned{DOS_A_ARCH});
+    EXPECT_EQ(attributes("C:\\.profile"), unsigned{DOS_A_HIDDEN | DOS_A_ARCH});
+    EXPECT_EQ(attributes("C:\\locked"), unsigned{DOS_A_RDONLY | DOS_A_ARCH});
+    EXPECT_EQ(attributes("C:\\dir"), unsigned{DOS_A_SUBDIR});
+    EXPECT_EQ(attributes("C:\\.config"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
+    EXPECT_EQ(attributes("C:\\missing"), 0x1002u);
+    EXPECT_EQ(attributes("C:\\nodir\\missing"), 0x1003u);
+    EXPECT_EQ(attributes("C:\\plain\\x"), 0x1003u);
+    EXPECT_EQ(attributes("Q:\\x"), 0x1003u);
+    EXPECT_EQ(dos_setfileattr("C:\\missing", DOS_A_ARCH), 2u);
+}
+
+TEST(DosAttributes, WhatIsWrittenIsReadBackAndReadOnlyIsThePermission) {
+    temp_drives drives;
+    NEED_XATTRS(drives);
+    drives.write("C:\\file", "");
+    chmod(drives.host("C:\\file").c_str(), 0664);
+    ASSERT_EQ(dos_setfileattr("C:\\file", DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH), 0u);
+    EXPECT_EQ(stored(drives, "C:\\file"), "0x26");
+    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH});
+
+    ASSERT_EQ(dos_setfileattr("C:\\file", DOS_A_RDONLY), 0u);
+    EXPECT_EQ(stored(drives, "C:\\file"), "0x1");
+    EXPECT_EQ(mode_of(drives, "C:\\file"), 0444u);
+    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_RDONLY});
+
+    ASSERT_EQ(dos_setfileattr("C:\\file", DOS_A_ARCH), 0u);
+    EXPECT_EQ(mode_of(drives, "C:\\file"), 0644u); // the owner's write permission comes back
+    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_ARCH});
+
+    // A stored value overrides the name's hidden rule; a directory keeps its bit.
+    drives.write("C:\\.shown", "");
+    ASSERT_EQ(dos_setfileattr("C:\\.shown", DOS_A_ARCH), 0u);
+    EXPECT_EQ(attributes("C:\\.shown"), unsigned{DOS_A_ARCH});
+    drives.make_dir("C:\\dir");
+    ASSERT_EQ(dos_setfileattr("C:\\dir", DOS_A_HIDDEN | DOS_A_SUBDIR | DOS_A_VOLID), 0u);
+    EXPECT_EQ(stored(drives, "C:\\dir"), "0x12");
+    EXPECT_EQ(attributes("C:\\dir"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Running commands through the command interpreter, the DOS console and the
+// critical-error hook, on the scripted console.
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/dos.h"
+#include "platform/scripted_console.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+// An interpreter that records its arguments and where it ran, then runs
+// the command with the host shell.
+const char *const RECORDER = "#!/bin/sh\n"
+                             "printf '%s\\n' \"$@\" > \"$RECORD\"\n"
+                             "pwd >> \"$RECORD\"\n"
+                             "exec /bin/sh -c \"$2\"\n";
+
+class DosCommands : public testing::Test {
+  protected:
+    void SetUp() override {
+        saved_ = std::getenv("COMSPEC") ? std::getenv("COMSPEC") : "";
+        had_ = std::getenv("COMSPEC") != nullptr;
+        unsetenv("COMSPEC");
+        setenv("RECORD", drives.host("D:\\record").c_str(), 1);
+    }
+    void TearDown() override {
+        if (had_) {
+            setenv("COMSPEC", saved_.c_str(), 1);
+        } else {
+            unsetenv("COMSPEC");
+        }
+        unsetenv("RECORD");
+    }
+
+    void install_recorder(const char *dos_name) {
+        drives.write(dos_name, RECORDER);
+        chmod(drives.host(dos_name).c_str(), 0755);
+    }
+
+    scripted_console console;
+    temp_drives drives;
+    std::string saved_;
+    bool had_ = false;
+};
+
+TEST_F(DosCommands, ACommandRunsInTheCurrentDirectoryWithTheConsoleHandedOver) {
+    drives.make_dir("C:\\work");
+    ASSERT_EQ(dos_chdir("C:\\work"), 0);
+    EXPECT_FALSE(console.suspended());
+    EXPECT_EQ(dos_system("pwd > here.txt; exit 3"), 3);
+    EXPECT_TRUE(console.suspended());
+    EXPECT_EQ(drives.read("C:\\work\\here.txt"), drives.host("C:\\work") + "\n");
+    EXPECT_EQ(dos_system("true"), 0);
+    EXPECT_EQ(dos_system(nullptr), 1); // an interpreter is there
+}
+
+TEST_F(DosCommands, TheInterpreterComesFromComspec) {
+    install_recorder("C:\\shell");
+    install_recorder("C:\\COMMAND.COM");
+    struct {
+        std::string comspec;
+        const char *switch_text;
+    } cases[] = {
+        {drives.host("C:\\shell"), "-c"}, // a host path
+        {"C:\\shell", "-c"},              // a DOS path, mapped
+        {"C:\\COMMAND.COM", "/C"},        // a DOS-style interpreter
+    };
+    for (const auto &c : cases) {
+        setenv("COMSPEC", c.comspec.c_str(), 1);
+        EXPECT_EQ(dos_system("echo ran > out.txt"), 0) << c.comspec;
+        EXPECT_EQ(drives.read("D:\\record"),
+                  std::string(c.switch_text) + "\necho ran > out.txt\n" + drives.root(0) + "\n")
+            << c.comspec;
+        EXPECT_EQ(drives.read("C:\\out.txt"), "ran\n");
+    }
+    for (const char *missing : {"C:\\nothing.com", "/no/such/shell", "Q:\\SHELL"}) {
+        setenv("COMSPEC", missing, 1);
+        EXPECT_EQ(dos_system("true"), -1) << missing;
+        EXPECT_EQ(dos_system(nullptr), 0) << missing;
+    }
+}
+
+TEST_F(DosCommands, TheCommandGetsDefaultSignalsAndTheProgramSurvivesIt) {
+    struct sigaction ignore {
+    }, old{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGUSR1, &ignore, &old);
+    // Ignored here, the signal must still end the command.
+    EXPECT_EQ(dos_system("kill -USR1 $$; exit 0"), 128 + SIGUSR1);
+    // Ctrl+C at the terminal reaches the command, never the program.
+    EXPECT_EQ(dos_system("kill -INT $PPID; exit 7"), 7);
+    sigaction(SIGUSR1, &old, nullptr);
+}
+
+TEST(DosConsole, ClearingAndReadingAKeyUseTheConsole) {
+    scripted_console console;
+    console.key("x");
+    dos_clrscr();
+    EXPECT_EQ(console.console_clears(), 1);
+    EXPECT_TRUE(console.suspended());
+    EXPECT_EQ(dos_getch(), 'x');
+}
+
+int answer_fail(unsigned, unsigned, unsigned *) {
+    return DOS_HARDERR_FAIL;
+}
+
+TEST(DosConsole, TheCriticalErrorHookIsKept) {
+    EXPECT_EQ(dos_critical_error_handler(), nullptr);
+    dos_harderr(answer_fail);
+    EXPECT_EQ(dos_critical_error_handler(), &answer_fail);
+    // Host errors simply fail the call; the hook is never asked.
+    EXPECT_EQ(dos_open("Q:\\none", DOS_O_RDONLY), -1);
+    dos_harderr(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,1 @@
+kestrel_fuzz(dos_path platform/dos_drive.cpp platform/dos_attr.cpp platform/dos_error.cpp)
