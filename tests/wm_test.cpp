@@ -190,6 +190,42 @@ TEST_F(wm_test, every_event_inside_the_active_window_reaches_it_outside_only_cli
     EXPECT_EQ(console.row_text(20), std::string(80, '?')); // nothing repainted
 }
 
+// Window frame handling joins the dispatch through wm_frame: the key and
+// mouse hooks before every rule, the frame before the active window's own
+// mouse_event and after an activation by click.
+TEST_F(wm_test, frame_hooks_come_first_in_the_dispatch) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    probe *a = add(0, 0, 20, 10, 'A');
+    probe *b = add(30, 0, 20, 10, 'B');
+    wm_frame.key = [](const key_event &k, uint8_t &result) {
+        calls.push_back("key");
+        result = 11;
+        return k.scan == SCAN_F6;
+    };
+    wm_frame.mouse = [](const mouse_event &m, uint8_t &result) {
+        calls.push_back("mouse");
+        result = 12;
+        return m.kind == MOUSE_DRAG;
+    };
+    wm_frame.frame_mouse = [](widget *w, const mouse_event &m) -> uint8_t {
+        calls.push_back(std::string("frame ") + (w == wm_active ? "active" : "other"));
+        return m.y == 0 ? RESULT_HANDLED : RESULT_IGNORED;
+    };
+    EXPECT_EQ(wm_dispatch_key({0, SCAN_F6}), 11); // taken: no next window
+    EXPECT_EQ(wm_active, b);
+    EXPECT_EQ(wm_dispatch_mouse(at(35, 5, MOUSE_DRAG)), 12);
+    EXPECT_EQ(wm_dispatch_mouse(at(35, 0, MOUSE_PRESS)), RESULT_HANDLED); // the frame's
+    EXPECT_TRUE(b->mice.empty());
+    wm_dispatch_mouse(at(35, 5, MOUSE_PRESS));
+    EXPECT_EQ(b->mice.size(), 1u);
+    wm_dispatch_mouse(at(5, 5, MOUSE_PRESS)); // activates a, then its frame sees the press
+    EXPECT_EQ(wm_active, a);
+    EXPECT_EQ(calls, (std::vector<std::string>{"key", "mouse", "mouse", "frame active", "mouse",
+                                               "frame active", "mouse", "frame active"}));
+    wm_frame = {nullptr, nullptr, nullptr};
+}
+
 TEST_F(wm_test, removing_windows_activates_the_last_and_the_last_removal_ends_the_loop) {
     probe *a = add(0, 0, 10, 5, 'A');
     probe *b = add(20, 0, 10, 5, 'B');
