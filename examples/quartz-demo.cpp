@@ -1,0 +1,190 @@
+// A tour of the QUARTZ toolkit: a desktop window with a menu bar whose
+// items open the ready-made dialogs and a window full of controls. The
+// result of every dialog is written on the window's result line, so a
+// person (or a script) can see what each one returned.
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "button.h"
+#include "entry.h"
+#include "inputdlg.h"
+#include "label.h"
+#include "menu.h"
+#include "screen.h"
+#include "window.h"
+#include "wm.h"
+
+namespace {
+
+window *desk = nullptr;
+label *result_line = nullptr;
+
+void show_result(const char *text) {
+    if (result_line == nullptr) {
+        return;
+    }
+    result_line->set_text(text);
+    wm_redraw(result_line);
+}
+
+void show_number(const char *what, unsigned value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%s: %u", what, value);
+    show_result(text);
+}
+
+void on_input(menuitem *, uint16_t) {
+    char *text = input_dialog("Input", "Type a line and choose Ok:", "");
+    char line[80];
+    std::snprintf(line, sizeof line, "input: %.60s", text != nullptr ? text : "cancelled");
+    std::free(text);
+    show_result(line);
+}
+
+void on_message(menuitem *, uint16_t) {
+    show_number("message",
+                message_box("Message", "A message box wraps its text over up to ten rows. "
+                                       "Ok returns 253, Cancel 252 and Escape 254."));
+}
+
+menuitem popup_items[] = {
+    {"First", 0, nullptr, 0, 0, nullptr, 0},
+    {"Second", 0, nullptr, 0, MENUITEM_DIVIDER, nullptr, 0},
+    {"Checked", 0, nullptr, 0, MENUITEM_TOGGLE | MENUITEM_CHECKED, nullptr, 0},
+    {"Disabled", 0, nullptr, 0, MENUITEM_DISABLED, nullptr, 0},
+    {"More", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+    {"Deeper", 0, nullptr, 0, 0, nullptr, 0},
+    {},
+    {},
+};
+
+void on_popup(menuitem *, uint16_t) {
+    show_number("popup", popup_menu(popup_items, 30, 8));
+}
+
+template <class T> T *put(window &win, T *child) {
+    if (child != nullptr && win.add(child) != 0) {
+        delete child;
+        return nullptr;
+    }
+    return child;
+}
+
+label *caption(window &win, int16_t x, int16_t y, int16_t w, int16_t h, const char *text) {
+    label *l = put(win, new (std::nothrow) label(x, y, w, h));
+    if (l != nullptr) {
+        l->set_text(text);
+    }
+    return l;
+}
+
+template <class T>
+T *labelled_button(window &win, int16_t x, int16_t y, int16_t w, int16_t h, const char *text) {
+    T *b = put(win, new (std::nothrow) T(x, y, w, h));
+    if (b != nullptr) {
+        b->set_text(text);
+    }
+    return b;
+}
+
+void add_entry(window &win, int16_t y, const char *name, uint8_t filter) {
+    caption(win, 1, y, 10, 1, name);
+    entry *e = put(win, new (std::nothrow) entry(12, y, 20, 1));
+    if (e != nullptr) {
+        e->filter = filter;
+    }
+}
+
+// A window with every control this demo knows; Close (or Escape) ends it.
+void on_controls(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(8, 3, 64, 19);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Controls");
+    caption(*win, 1, 0, 60, 3,
+            "Tab moves between the controls; Space or Enter operates a button. "
+            "Each entry below accepts only the characters its filter allows.");
+    labelled_button<checkbutton>(*win, 1, 4, 20, 1, "Check me");
+    radiobutton *first = labelled_button<radiobutton>(*win, 24, 4, 12, 1, "Red");
+    radiobutton *second = labelled_button<radiobutton>(*win, 36, 4, 12, 1, "Green");
+    radiobutton *third = labelled_button<radiobutton>(*win, 48, 4, 12, 1, "Blue");
+    if (first != nullptr) {
+        first->link(second);
+        first->link(third);
+    }
+    add_entry(*win, 6, "Any:", ENTRY_FILTER_ANY);
+    add_entry(*win, 7, "Letters:", ENTRY_FILTER_ALPHA);
+    add_entry(*win, 8, "Digits:", ENTRY_FILTER_DIGIT);
+    add_entry(*win, 9, "Integer:", ENTRY_FILTER_INTEGER);
+    add_entry(*win, 10, "Real:", ENTRY_FILTER_REAL);
+    button *push = labelled_button<button>(*win, 1, 12, 12, 1, "Push me");
+    button *close = labelled_button<button>(*win, 46, 13, 13, 3, "Close");
+    if (push != nullptr) {
+        push->set_style(BUTTON_STYLE_SHADOW);
+    }
+    if (close != nullptr) {
+        close->set_style(BUTTON_STYLE_FRAME);
+        close->set_result_code(RESULT_OK);
+    }
+    wm_redraw_all(win);
+    uint8_t result = wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+    show_number("controls", result);
+}
+
+void on_quit(menuitem *, uint16_t) {
+    wm_remove(desk);
+}
+
+menuitem dialog_items[] = {
+    {"Input", 0, nullptr, 0, 0, on_input, 0},
+    {"Message", 0, nullptr, 0, 0, on_message, 0},
+    {"Pop-up", 0, nullptr, 0, 0, on_popup, 0},
+    {},
+};
+menuitem control_items[] = {
+    {"Show controls", 0, nullptr, 0, 0, on_controls, 0},
+    {},
+};
+menuitem exit_items[] = {
+    {"Quit", 0, "Alt+X", 0x2D, 0, on_quit, 0},
+    {},
+};
+menubaritem titles[] = {
+    {"Dialogs", 0, 0x20, dialog_items},
+    {"Controls", 0, 0x2E, control_items},
+    {"Exit", 0, 0x12, exit_items},
+    {},
+};
+
+} // namespace
+
+int main() {
+    if (wm_init() != 0) {
+        std::fputs("quartz-demo needs a colour text display.\n", stderr);
+        return 1;
+    }
+    desk = new window(0, 0, screen_cols, screen_rows);
+    desk->wflags = window::border | window::titled;
+    desk->set_title("QUARTZ demo");
+    menubar *bar = put(*desk, new menubar(0, 0, static_cast<int16_t>(screen_cols - 2), 1));
+    if (bar != nullptr) {
+        bar->set_menus(titles);
+    }
+    // Kept clear of the drop-downs: a menu puts back the cells it covered
+    // when it closes, after the chosen item's callback has run.
+    caption(*desk, 1, 17, 76, 2,
+            "Open a menu with its letter, Alt+letter, Down or the mouse. "
+            "Every dialog's result shows on the line below.");
+    result_line = caption(*desk, 1, 20, 76, 1, "ready");
+    wm_add(desk);
+    wm_redraw_all(nullptr);
+    wm_run();
+    delete desk; // Quit took it back from the window manager
+    wm_shutdown();
+    return 0;
+}

@@ -1,0 +1,101 @@
+#!/bin/sh
+# Drives quartz-demo in a private tmux server with real keys through each
+# dialog and checks the result line the demo writes for it.
+set -u
+build=${1:?usage: quartz_demo_test.sh BUILD_DIR}
+demo=$build/quartz-demo
+[ -x "$demo" ] || { echo "no $demo"; exit 1; }
+
+server=kestrel-demo-$$-$(date +%s)
+tmx() { tmux -L "$server" -f /dev/null "$@"; }
+trap 'tmx kill-server >/dev/null 2>&1' EXIT INT TERM
+
+screen() { tmx capture-pane -p -t demo 2>/dev/null; }
+
+# Polls the pane (at most about 10 s) until it shows the text.
+wait_for() {
+    tries=0
+    while [ $tries -lt 200 ]; do
+        if screen | grep -qF -- "$1"; then
+            return 0
+        fi
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    echo "FAIL: the screen never showed: $1"
+    screen
+    exit 1
+}
+
+wait_gone() {
+    tries=0
+    while [ $tries -lt 200 ]; do
+        if ! screen | grep -qF -- "$1"; then
+            return 0
+        fi
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    echo "FAIL: the screen kept showing: $1"
+    screen
+    exit 1
+}
+
+keys() { tmx send-keys -t demo "$@"; }
+
+errors=$(mktemp)
+trap 'tmx kill-server >/dev/null 2>&1; rm -f "$errors"' EXIT INT TERM
+tmx new-session -d -s demo -x 80 -y 25 "LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
+wait_for "ready"
+
+# Opens the Dialogs drop-down and chooses an item by its letter; waits for
+# the text the dialog shows.
+dialog() {
+    keys d
+    wait_for "Pop-up"
+    keys "$1"
+    wait_for "$2"
+}
+
+# Every step changes the result line, so each check sees a new result.
+dialog i "Type a line"; keys -l "hello demo"; keys Tab Tab Enter
+wait_for "input: hello demo"
+dialog i "Type a line"; keys -l "dropped"; keys Tab Enter # Cancel
+wait_for "input: cancelled"
+dialog m "ten rows"; keys Enter # Ok has the focus
+wait_for "message: 253"
+dialog i "Type a line"; keys -l "gone"; keys Escape
+wait_for "input: cancelled"
+dialog m "ten rows"; keys Tab Enter # Cancel
+wait_for "message: 252"
+dialog i "Type a line"; keys Tab Tab Enter # Ok with an empty entry
+wait_for "input: cancelled"
+dialog m "ten rows"; keys Escape
+wait_for "message: 254"
+dialog p "Checked"; keys Enter # the first item
+wait_for "popup: 253"
+dialog p "Checked"; keys Escape
+wait_for "popup: 254"
+
+# The controls window opens and closes with Escape.
+keys c; wait_for "Show controls"; keys Enter; wait_for "Check me"; keys Escape
+wait_for "controls: 254"
+
+# Quit ends the program and the session with it.
+keys e; wait_for "Quit"; keys q
+tries=0
+while tmx has-session -t demo 2>/dev/null; do
+    tries=$((tries + 1))
+    if [ $tries -ge 200 ]; then
+        echo "FAIL: quartz-demo did not end after Quit"
+        screen
+        exit 1
+    fi
+    sleep 0.05
+done
+if [ -s "$errors" ]; then
+    echo "FAIL: quartz-demo wrote diagnostics:"
+    cat "$errors"
+    exit 1
+fi
+echo "quartz-demo: every dialog reported its result"
