@@ -13,6 +13,9 @@ extern ptr_array wm_windows;    // registration order; later windows are drawn o
 extern widget *wm_active;       // receives the keyboard and is drawn last; may be null
 extern uint8_t wm_quit;         // non-zero ends the main loop
 extern uint8_t drive_valid[26]; // 1 when drive letter A + i is valid
+// Counts whole-screen repaints. A pop-up that saved the cells under it keeps
+// them only while this is unchanged: after a repaint they are stale.
+extern uint16_t wm_repaints;
 
 // 0, or 1 when the screen cannot be set up (monochrome display): the
 // configuration has been read then, but screen, cursor and mouse are untouched.

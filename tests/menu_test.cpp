@@ -307,6 +307,23 @@ TEST_F(menu_test, the_screen_is_put_back_exactly) {
     EXPECT_EQ(video_cells(), before);
 }
 
+void repaint_everything(menuitem *, uint16_t data) {
+    log_.data = data;
+    ++log_.calls;
+    wm_redraw_all(nullptr);
+}
+
+TEST_F(menu_test, a_command_that_repaints_the_screen_is_not_undone_by_the_restore) {
+    sample.items[5].callback = repaint_everything; // Alpha, in the submenu
+    screen_put_text(10, 3, "under the menu", 14, 14, 1);
+    console.key("m").key("Enter");
+    EXPECT_EQ(menu_show(sample.items, 10, 3, nullptr, false), MENU_CHOSEN);
+    EXPECT_EQ(log_.data, 10);
+    EXPECT_EQ(console.row_text(3).find("under the menu"), std::string::npos);
+    EXPECT_EQ(console.char_at(10, 3), skin_desktop.fill);
+    EXPECT_EQ(console.char_at(20, 5), skin_desktop.fill);
+}
+
 TEST_F(menu_test, a_submenu_near_the_right_edge_is_pushed_left_over_its_parent) {
     console.key("m").then([&] {
         // Parent at 65..79; the submenu (11 wide) would start at 80.

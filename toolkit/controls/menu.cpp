@@ -155,12 +155,17 @@ uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from
     uint16_t *saved = screen_save_rect(area);
     m->draw();
     pointer_show();
+    uint16_t repaints = wm_repaints;
 
     uint8_t result = wm_run_modal(m);
 
-    pointer_hide();
-    screen_restore_rect(saved, area);
-    pointer_show();
+    // A command that repainted the whole screen has already drawn what now
+    // lies under the menu; the saved cells would bring back the old picture.
+    if (wm_repaints == repaints) {
+        pointer_hide();
+        screen_restore_rect(saved, area);
+        pointer_show();
+    }
     delete m;
     std::free(saved);
     return result;

@@ -24,6 +24,7 @@ char saved_directory[SAVED_DIRECTORY_SIZE];
 ptr_array wm_windows = {0, 0, WINDOWS_GROWTH, nullptr};
 widget *wm_active = nullptr;
 uint8_t wm_quit = 0;
+uint16_t wm_repaints = 0;
 uint8_t drive_valid[26];
 wm_frame_hooks wm_frame = {nullptr, nullptr, nullptr};
 
@@ -311,6 +312,7 @@ void wm_redraw_all(widget *top) {
     }
     screen_flush();
     pointer_show();
+    ++wm_repaints;
 }
 
 void wm_redraw(widget *w) {
