@@ -32,7 +32,7 @@ void screen_write_row(int16_t x, int16_t y, const uint16_t *cells, int16_t count
 
 // Save the cells under a rectangle into a new buffer that the caller frees
 // with free() after restoring; null when out of memory, and for an empty
-// rectangle or one of more than 80 x 50 cells (nothing worth saving).
+// rectangle or one whose cells would not fit a 64 KiB block.
 uint16_t *screen_save_rect(const rect &r);
 void screen_restore_rect(const uint16_t *buffer, const rect &r);
 

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int MAX_ROWS = 50;
 constexpr int SHADOW_BYTES = 80 * MAX_ROWS * 2;
+constexpr int32_t MAX_SAVED_CELLS = 0xFFFF / 2;
 
 // The shadow buffer is a static block: a full repaint never allocates.
 uint8_t shadow[SHADOW_BYTES];
@@ -176,6 +177,8 @@ int screen_set_rows(int16_t rows) {
     }
     video_call(0x1202, 0x0030);
     video_call(0x0003);
+    // The mode set brings blinking back; keep all 16 backgrounds usable.
+    video_call(0x1003, 0x0000);
     if (rows == 50) {
         video_call(0x1112, 0x0000);
     }
@@ -289,8 +292,18 @@ void screen_write_row(int16_t x, int16_t y, const uint16_t *cells, int16_t count
     }
 }
 
+namespace {
+
+// The cells of a rectangle must fit one block of 16-bit size; a larger
+// request is refused instead of wrapping to a short buffer.
+bool savable(const rect &r) {
+    return r.w > 0 && r.h > 0 && static_cast<int32_t>(r.w) * r.h <= MAX_SAVED_CELLS;
+}
+
+} // namespace
+
 uint16_t *screen_save_rect(const rect &r) {
-    if (r.w <= 0 || r.h <= 0 || r.w * r.h > 80 * MAX_ROWS) {
+    if (!savable(r)) {
         return nullptr;
     }
     size_t cells = static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
@@ -308,7 +321,7 @@ uint16_t *screen_save_rect(const rect &r) {
 }
 
 void screen_restore_rect(const uint16_t *buffer, const rect &r) {
-    if (buffer == nullptr || r.w <= 0 || r.h <= 0 || r.w * r.h > 80 * MAX_ROWS) {
+    if (buffer == nullptr || !savable(r)) {
         return;
     }
     for (int i = 0; i < r.h; ++i) {

@@ -78,14 +78,21 @@ TEST(screen_rows_switch, fifty_rows_need_an_ega_or_better) {
     for (auto c : cases) {
         scripted_console console(machine_with(c.adapter));
         ASSERT_EQ(screen_init(), 0);
+        bool intensity = c.adapter >= 6; // adapters that can switch blinking off
         EXPECT_EQ(screen_set_rows(50), c.result) << int(c.adapter);
         EXPECT_EQ(pc_video().rows, c.rows_shown) << int(c.adapter);
         EXPECT_EQ(screen_rows, c.result == 0 ? 50 : 25);
         EXPECT_TRUE(console.display_owned()); // a row switch never hands the display back
+        if (intensity) {
+            EXPECT_FALSE(pc_video().blink) << int(c.adapter); // the mode set turned it on
+        }
         EXPECT_EQ(screen_set_rows(25), 0);
         EXPECT_EQ(pc_video().rows, 25);
         EXPECT_EQ(screen_rows, 25);
         EXPECT_TRUE(console.display_owned());
+        if (intensity) {
+            EXPECT_FALSE(pc_video().blink) << int(c.adapter);
+        }
     }
 }
 
@@ -155,7 +162,7 @@ TEST_F(screen_test, read_row_marks_cells_off_the_screen) {
     EXPECT_EQ(untouched[0], 1);
 }
 
-TEST_F(screen_test, rectangle_over_the_right_edge_is_restored_exactly) {
+TEST_F(screen_test, rectangle_hanging_over_the_edges_is_restored_exactly) {
     for (int16_t row = 0; row < 25; ++row) {
         for (int16_t col = 0; col < 80; ++col) {
             screen_hline(col, row, static_cast<uint8_t>('A' + (col + row) % 26), 1,
@@ -167,15 +174,22 @@ TEST_F(screen_test, rectangle_over_the_right_edge_is_restored_exactly) {
     for (int i = 0; i < 80 * 25; ++i) {
         attrs_before.push_back(console.attr_at(i % 80, i / 80));
     }
-    rect r{75, 22, 10, 6};
-    uint16_t *saved = screen_save_rect(r);
-    ASSERT_NE(saved, nullptr);
-    screen_fill_rect(r.x, r.y, r.w, r.h, '#', 1, 2);
-    screen_restore_rect(saved, r);
-    std::free(saved);
-    EXPECT_EQ(console.screen_text(), before);
-    for (int i = 0; i < 80 * 25; ++i) {
-        ASSERT_EQ(console.attr_at(i % 80, i / 80), attrs_before[i]);
+    const rect cases[] = {
+        {75, 22, 10, 6},     // over the right and bottom edges
+        {-10, -10, 100, 45}, // over every edge: more cells than the screen holds
+    };
+    for (const rect &r : cases) {
+        SCOPED_TRACE(r.w);
+        uint16_t *saved = screen_save_rect(r);
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(saved[r.w * r.h - 1], 0xFFFF); // the bottom-right cell is off the screen
+        screen_fill_rect(r.x, r.y, r.w, r.h, '#', 1, 2);
+        screen_restore_rect(saved, r);
+        std::free(saved);
+        EXPECT_EQ(console.screen_text(), before);
+        for (int i = 0; i < 80 * 25; ++i) {
+            ASSERT_EQ(console.attr_at(i % 80, i / 80), attrs_before[i]);
+        }
     }
 }
 

@@ -1,0 +1,144 @@
+// The program's frame in-process on the scripted console: the start and the
+// orderly end of the toolkit, and running a command line with the screen
+// handed over and taken back.
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+#include "app.h"
+#include "catalog.h"
+#include "mouse.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "platform/scripted_console.h"
+#include "screen.h"
+#include "skin.h"
+#include "support/capture.h"
+#include "support/temp_drives.h"
+#include "wm.h"
+
+namespace {
+
+// Keeps COMSPEC as the test found it.
+class saved_comspec {
+  public:
+    saved_comspec() {
+        if (const char *value = std::getenv("COMSPEC")) {
+            value_ = value;
+        }
+    }
+    ~saved_comspec() {
+        if (value_) {
+            setenv("COMSPEC", value_->c_str(), 1);
+        } else {
+            unsetenv("COMSPEC");
+        }
+    }
+
+  private:
+    std::optional<std::string> value_;
+};
+
+pc_config machine(uint8_t mode, pc_mouse mouse = pc_mouse::driver) {
+    pc_config config;
+    config.video_mode = mode;
+    config.mouse = mouse;
+    return config;
+}
+
+const std::string key_prompt = "\r\nPress any key to return to the RARIRODA.";
+
+TEST(app_main, with_no_window_the_shell_ends_at_once_and_restores_the_screen) {
+    temp_drives drives(1);
+    drives.make_dir("C:\\WORK");
+    ASSERT_EQ(dos_chdir("C:\\WORK"), 0);
+    scripted_console console(machine(1));
+    char name[] = "kestrel";
+    char *argv[] = {name, nullptr};
+    captured_output out(1);
+    EXPECT_EQ(app_main(1, argv), 0);
+    EXPECT_EQ(out.finish(), "");
+    EXPECT_EQ(pc_video().mode, 1);
+    EXPECT_FALSE(console.display_owned());
+    EXPECT_EQ(mouse_present, 0);
+    char cwd[DOS_MAX_PATH];
+    EXPECT_STREQ(dos_getcwd(cwd, sizeof cwd), "C:\\WORK");
+}
+
+TEST(app_main, a_monochrome_display_is_refused_untouched) {
+    temp_drives drives(1);
+    scripted_console console(machine(7));
+    char name[] = "kestrel";
+    char *argv[] = {name, nullptr};
+    captured_output out(1);
+    EXPECT_EQ(app_main(1, argv), 1);
+    EXPECT_EQ(out.finish(), "Unable to initialize the QUARTZ subsystem.\n");
+    EXPECT_EQ(pc_video().mode, 7);
+    EXPECT_FALSE(console.display_owned());
+    EXPECT_EQ(mouse_present, 0);
+}
+
+struct command_case {
+    const char *name;
+    pc_mouse mouse;
+    const char *comspec; // null: unset (the host shell)
+    const char *command;
+    const char *expected_file; // what the command leaves in C:\OUT; null: nothing
+};
+
+TEST(run_command, hands_the_screen_over_and_takes_it_back) {
+    const command_case cases[] = {
+        {"host shell, quoting kept", pc_mouse::driver, nullptr,
+         "printf '%s|' \"a b\" 'c;d' '$HOME' > OUT", "a b|c;d|$HOME|"},
+        {"no mouse", pc_mouse::absent, nullptr, "echo ran > OUT", "ran\n"},
+        {"failing command", pc_mouse::driver, nullptr, "exit 3", nullptr},
+        {"no interpreter", pc_mouse::driver, "C:\\NONE\\COMMAND.COM", "echo ran > OUT", nullptr},
+    };
+    for (const command_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        saved_comspec comspec;
+        if (c.comspec) {
+            setenv("COMSPEC", c.comspec, 1);
+        } else {
+            unsetenv("COMSPEC");
+        }
+        temp_drives drives(1);
+        scripted_console console(machine(3, c.mouse));
+        console.key("x"); // the key that ends the wait after the command
+        ASSERT_EQ(wm_init(), 0);
+        screen_put_text(0, 0, "Q", 1, 15, 0); // must be repainted away
+        captured_output out(1);
+        run_command(c.command);
+        EXPECT_EQ(out.finish(), key_prompt);
+        EXPECT_EQ(drives.read("C:\\OUT"), c.expected_file ? c.expected_file : "");
+        EXPECT_EQ(console.console_clears(), 1);
+        EXPECT_EQ(console.steps_left(), 0u);
+        EXPECT_EQ(console.char_at(0, 0), skin_desktop.fill);
+        EXPECT_FALSE(console.cursor_visible());
+        bool mouse = c.mouse == pc_mouse::driver;
+        EXPECT_EQ(mouse_present, mouse ? 1 : 0);
+        EXPECT_EQ(console.pointer_shown(), mouse);
+        wm_shutdown();
+    }
+}
+
+TEST(run_command, the_key_prompt_comes_from_the_catalog) {
+    temp_drives drives(1);
+    drives.make_dir("C:\\de");
+    drives.write("C:\\de\\KESTREL", "1.1:\\r\\nWeiter mit einer Taste.\n");
+    setenv("LANG", "de", 1);
+    setenv("NLSPATH", "C:", 1);
+    ASSERT_EQ(catalog_open("KESTREL"), 1);
+    unsetenv("LANG");
+    unsetenv("NLSPATH");
+    scripted_console console;
+    console.key("Enter");
+    ASSERT_EQ(wm_init(), 0);
+    captured_output out(1);
+    run_command("true");
+    EXPECT_EQ(out.finish(), "\r\nWeiter mit einer Taste.");
+    wm_shutdown();
+}
+
+} // namespace
