@@ -38,6 +38,6 @@ int main(int argc, char **argv) {
     dos_getch();
     event_wait(&e); // and shown again after the command
     screen_restore_mode();
-    std::printf("command status %d\n", status);
+    std::printf("\ncommand status %d\n", status);
     return 0;
 }
