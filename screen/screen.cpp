@@ -80,13 +80,18 @@ void put_cells(uint8_t *cell, int count, uint8_t ch, uint8_t attr) {
     }
 }
 
+// Written in the short wait between a CRT controller write and its read
+// back, so the compiler keeps the wait.
+volatile int io_delay;
+
 // The register test of a CRT controller at index port P: the cursor start
 // register holds what is written to it.
 bool crtc_answers(uint16_t port) {
     pc_outp(port, 0x0A);
     uint8_t kept = pc_inp(static_cast<uint16_t>(port + 1));
     pc_outp(static_cast<uint16_t>(port + 1), 0x06);
-    for (volatile int i = 0; i < 80; i = i + 1) {
+    for (int i = 0; i < 80; ++i) {
+        io_delay = i;
     }
     uint8_t seen = pc_inp(static_cast<uint16_t>(port + 1));
     pc_outp(static_cast<uint16_t>(port + 1), kept);
