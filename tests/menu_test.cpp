@@ -496,9 +496,12 @@ TEST_F(menu_test, an_empty_level_shows_a_frame_and_only_esc_closes_it) {
 void quit_desk(menuitem *, uint16_t data);
 
 struct desk {
-    menuitem file_items[3] = {
+    menuitem file_items[6] = {
         {"Open", 0, nullptr, 0, 0, record, 1},
         {"Exit", 1, nullptr, 0x2D, 0, quit_desk, 2},
+        {"More", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+        {"Deep", 0, nullptr, 0, 0, quit_desk, 6},
+        {},
         {},
     };
     menuitem edit_items[3] = {
@@ -586,6 +589,14 @@ TEST_F(menubar_test, walking_along_the_bar) {
          5},
         {"Right on the last title wraps to the first", {"h", "Right", "Down", "Enter"}, "Open", 2},
         {"a title without items opens nothing", {"m", "h", "Enter"}, "About", 5},
+        {"Right in a drop-down's submenu opens the next title",
+         {"f", "m", "Right", "Enter"},
+         "Cut",
+         3},
+        {"Left in a drop-down's submenu closes only the submenu",
+         {"f", "m", "Left", "Up", "Enter"},
+         "Open",
+         2},
         {"a title's scan code", {"Alt+H", "Enter"}, "About", 5},
     };
     for (auto &c : cases) {
@@ -685,7 +696,7 @@ TEST_F(menubar_test, the_first_title_with_a_hot_letter_wins_and_indexes_outside_
 TEST_F(menubar_test, a_press_on_the_bar_while_a_drop_down_is_open_only_closes_it) {
     std::vector<uint8_t> closed = video_cells();
     console.press(2, 1).release(2, 1); // File opens
-    console.then([&] { EXPECT_EQ(console.text_at(2, 2, 8), "┌──────┐"); });
+    console.then([&] { EXPECT_EQ(console.text_at(2, 2, 10), "┌────────┐"); });
     console.press(8, 1).release(8, 1); // used up: the drop-down closes
     console.then([&] { EXPECT_EQ(video_cells(), closed); });
     console.press(8, 1).release(8, 1).key("Enter"); // Edit opens; Cut quits
