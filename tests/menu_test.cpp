@@ -450,6 +450,8 @@ TEST_F(menu_test, mouse_in_a_menu) {
         {"Enter over a divider finds nothing",
          [](auto &c) { c.move(12, 6).key("Enter").key("Up").key("Enter"); }, MENU_CHOSEN, 2},
         {"a press outside closes", [](auto &c) { c.press(40, 20); }, RESULT_ESCAPE, 0},
+        {"a drag onto an item activates it", [](auto &c) { c.press(12, 7).drag(12, 5); },
+         MENU_CHOSEN, 2},
         {"a press opens a submenu one row up",
          [](auto &c) { c.press(12, 9).release(12, 9).press(28, 10); }, MENU_CHOSEN, 11},
         {"the anchor row keeps a submenu open",
