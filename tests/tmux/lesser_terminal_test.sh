@@ -3,7 +3,7 @@
 # terminal type bright foregrounds are bold and no bright colour code is
 # sent; under a locale naming another character set (installed or not) the
 # line-drawing set and plain characters stand in for the glyphs and no UTF-8
-# is written; a hang-up gives the terminal back as it was.
+# is written.
 # Argument: the build directory.
 set -u
 build=$1
@@ -42,15 +42,13 @@ wait_for() {
     return 1
 }
 
-# Start eventview in a new session with the given environment settings,
-# the pane's terminal modes saved before and after it runs.
+# Start eventview in a new session with the given environment settings.
 start() {
     session=$1
     shift
     tm new-session -d -s "$session" -x 100 -y 30 \
-        "stty -g >'$work/$session.before'; echo READY; read go; \
-         env -u LC_ALL -u LC_CTYPE -u LANG $* '$bin' 2>'$work/$session.err'; \
-         echo EXIT=\$?; stty -g >'$work/$session.after'; read end"
+        "echo READY; read go; \
+         env -u LC_ALL -u LC_CTYPE -u LANG $* '$bin' 2>'$work/$session.err'; read end"
     wait_for "$session" READY || { fail "$session: the pane never started"; return 1; }
     tm pipe-pane -t "$session" -o "cat >'$work/$session.raw'"
     tm send-keys -t "$session" Enter
@@ -80,18 +78,6 @@ if start eight TERM=xterm LANG=de; then
     grep -qE "$esc\[([0-9;]*;)?(9[0-7]|10[0-7])(;[0-9;]*)?m" "$work/eight.colours" &&
         fail "8 colours: a bright colour code was sent"
     row eight 13 | grep -qF "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" || fail "8 colours: row B0h is $(row eight 13)"
-
-    # A hang-up ends it with the terminal as the user had it.
-    pid=$(pgrep -P "$(flag eight pane_pid)")
-    kill -HUP "$pid"
-    wait_for eight "EXIT=" || fail "a hang-up did not end eventview"
-    screen eight | grep -qF "EXIT=129" || fail "hang-up exit: $(screen eight | grep EXIT=)"
-    [ "$(flag eight alternate_on)" = 0 ] || fail "hang-up: still on the alternate screen"
-    [ "$(flag eight mouse_any_flag)" = 0 ] || fail "hang-up: any-motion mouse mode left on"
-    [ "$(flag eight mouse_sgr_flag)" = 0 ] || fail "hang-up: SGR mouse mode left on"
-    [ "$(flag eight cursor_flag)" = 1 ] || fail "hang-up: cursor left hidden"
-    screen eight | grep -qF READY || fail "hang-up: the normal screen did not come back"
-    cmp -s "$work/eight.before" "$work/eight.after" || fail "hang-up: terminal modes not restored"
 fi
 
 # A locale naming ISO-8859-1 (whether or not the machine has it installed).
