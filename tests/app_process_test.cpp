@@ -146,6 +146,20 @@ TEST_F(app_process_test, help_option_takes_its_lines_from_the_catalog) {
                           "  This program comes with ABSOLUTELY NO WARRANTY.\n"
                           "  Aufruf: KESTREL [/?]\n");
     EXPECT_EQ(result.err, "");
+
+    // Every line but the version comes from the catalog when it has them all.
+    write_catalog("0.0:  KESTREL ist eine TUI-Shell f\\x81r FreeDOS.\n"
+                  "0.1:  Ohne jede Gew\\x84hrleistung.\n"
+                  "0.2:  Aufruf: KESTREL [/?]\n");
+    result = run({"/?x"}, true);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "KESTREL 0.7\n"
+                          "\n"
+                          "  KESTREL ist eine TUI-Shell f\x81r FreeDOS.\n"
+                          "\n"
+                          "  Ohne jede Gew\x84hrleistung.\n"
+                          "  Aufruf: KESTREL [/?]\n");
+    EXPECT_EQ(result.err, "");
 }
 
 TEST_F(app_process_test, anything_else_starts_the_shell_which_refuses_without_a_terminal) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -57,6 +58,48 @@ TEST(DosDrives, TheHostDirectoryInsideADriveBecomesItsCurrentDirectory) {
     EXPECT_EQ(dos_getdrive(), 4u);
     EXPECT_EQ(cwd_text(), "D:\\src\\deep");
     EXPECT_EQ(cwd_text(3), "C:\\");
+}
+
+// Wherever the program starts, the current drive is mapped and its current
+// directory is one the process is really in.
+TEST(DosDrives, EveryStartingPlaceGivesAUsableCurrentDriveAndDirectory) {
+    temp_drives drives;
+    drives.make_dir("C:\\inner");
+    drives.make_dir("C:\\inner\\deep");
+    drives.make_dir("C:\\gone");
+    drives.make_dir("D:\\odd");
+    ASSERT_EQ(mkdir((drives.root(1) + "/odd/a:b").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((drives.root(1) + "/odd/c\\d").c_str(), 0755), 0);
+    const std::string pair = "C=" + drives.root(0) + ";D=" + drives.root(1);
+    const std::string nested = pair + ";E=" + drives.host("C:\\inner");
+    struct {
+        const char *name;
+        std::string start, setting;
+        unsigned drive;
+        std::string dos_cwd, host_cwd;
+    } cases[] = {
+        {"a name DOS cannot express", drives.root(1) + "/odd/a:b", pair, 3, "C:\\", drives.root(0)},
+        {"a backslash in a name", drives.root(1) + "/odd/c\\d", pair, 3, "C:\\", drives.root(0)},
+        {"the host root unmapped", "/", pair, 3, "C:\\", drives.root(0)},
+        {"a drive inside another: the deeper root wins", drives.host("C:\\inner\\deep"), nested, 5,
+         "E:\\deep", drives.host("C:\\inner\\deep")},
+        {"C: is / and the name is inexpressible", drives.root(1) + "/odd/a:b", "", 3, "C:\\", "/"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(chdir(c.start.c_str()), 0) << c.name;
+        ASSERT_EQ(dos_map_drives(c.setting.c_str()), 0) << c.name;
+        EXPECT_EQ(dos_getdrive(), c.drive) << c.name;
+        EXPECT_EQ(cwd_text(), c.dos_cwd) << c.name;
+        EXPECT_EQ(host_cwd(), c.host_cwd) << c.name;
+    }
+
+    // A directory removed under the program's feet.
+    ASSERT_EQ(chdir(drives.host("C:\\gone").c_str()), 0);
+    ASSERT_EQ(rmdir(drives.host("C:\\gone").c_str()), 0);
+    ASSERT_EQ(dos_map_drives(pair.c_str()), 0);
+    EXPECT_EQ(dos_getdrive(), 3u);
+    EXPECT_EQ(cwd_text(), "C:\\");
+    EXPECT_EQ(host_cwd(), drives.root(0));
 }
 
 TEST(DosDrives, WithoutASettingCIsTheHostRootFollowingTheHostDirectory) {

@@ -86,6 +86,32 @@ TEST_F(DosSearch, PatternsAndMasksChooseTheEntries) {
     }
 }
 
+// System files, like hidden ones, are found only when the mask asks for
+// each of their special attributes.
+TEST_F(DosSearch, SystemFilesOnlyWhenAsked) {
+    if (!drives.xattrs()) {
+        GTEST_SKIP() << "the temporary drives keep no user extended attributes";
+    }
+    drives.write("C:\\io.sys", "s");
+    drives.write("C:\\msdos.sys", "hs");
+    ASSERT_EQ(dos_setfileattr("C:\\io.sys", DOS_A_SYSTEM), 0u);
+    ASSERT_EQ(dos_setfileattr("C:\\msdos.sys", DOS_A_SYSTEM | DOS_A_HIDDEN), 0u);
+    const unsigned H = DOS_A_HIDDEN, S = DOS_A_SYSTEM;
+    struct {
+        unsigned mask;
+        names expected;
+    } cases[] = {
+        {0, {}},
+        {H, {}},
+        {S, {"io.sys"}},
+        {H | S, {"io.sys", "msdos.sys"}},
+        {H | S | DOS_A_RDONLY | DOS_A_ARCH, {"io.sys", "msdos.sys"}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(find_all("C:\\*.sys", c.mask), c.expected) << "mask " << c.mask;
+    }
+}
+
 TEST_F(DosSearch, FailuresAnswerWithTheDosCodes) {
     struct {
         const char *pattern;
