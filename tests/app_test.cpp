@@ -105,8 +105,23 @@ TEST(run_command, hands_the_screen_over_and_takes_it_back) {
         }
         temp_drives drives(1);
         scripted_console console(machine(3, c.mouse));
+        bool mouse = c.mouse == pc_mouse::driver;
+        // At the key wait the command has ended on a cleared screen with the
+        // mouse handler removed; the mouse comes back only after the key.
+        struct {
+            bool reached = false;
+            int16_t mouse_present = -1;
+            bool pointer_shown = true;
+            int clears = -1;
+            std::string file;
+        } at_wait;
+        console.then([&] {
+            at_wait = {true, mouse_present, console.pointer_shown(), console.console_clears(),
+                       drives.read("C:\\OUT")};
+        });
         console.key("x"); // the key that ends the wait after the command
         ASSERT_EQ(wm_init(), 0);
+        ASSERT_EQ(mouse_present, mouse ? 1 : 0);
         screen_put_text(0, 0, "Q", 1, 15, 0); // must be repainted away
         captured_output out(1);
         run_command(c.command);
@@ -115,8 +130,12 @@ TEST(run_command, hands_the_screen_over_and_takes_it_back) {
         EXPECT_EQ(console.console_clears(), 1);
         EXPECT_EQ(console.steps_left(), 0u);
         EXPECT_EQ(console.char_at(0, 0), skin_desktop.fill);
+        EXPECT_TRUE(at_wait.reached);
+        EXPECT_EQ(at_wait.mouse_present, 0);
+        EXPECT_FALSE(at_wait.pointer_shown);
+        EXPECT_EQ(at_wait.clears, 1);
+        EXPECT_EQ(at_wait.file, c.expected_file ? c.expected_file : "");
         EXPECT_FALSE(console.cursor_visible());
-        bool mouse = c.mouse == pc_mouse::driver;
         EXPECT_EQ(mouse_present, mouse ? 1 : 0);
         EXPECT_EQ(console.pointer_shown(), mouse);
         wm_shutdown();
