@@ -79,6 +79,45 @@ TEST(app_main, a_monochrome_display_is_refused_untouched) {
     EXPECT_EQ(mouse_present, 0);
 }
 
+// The catalog found at start serves the run and is closed on every way out,
+// so it could be opened again.
+TEST(app_main, every_ending_closes_the_catalog) {
+    struct {
+        const char *name;
+        uint8_t mode;
+        const char *option; // null: none
+        int status;
+        std::string output;
+    } cases[] = {
+        {"help", 3, "/?", 0, "KESTREL 0.7\n\nHilfe\n\n"},
+        {"no window", 3, nullptr, 0, ""},
+        {"refused", 7, nullptr, 1, "Kein Start.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_drives drives(1);
+        drives.make_dir("C:\\de");
+        drives.write("C:\\de\\KESTREL", "0.0:Hilfe\n1.0:Kein Start.\n");
+        setenv("LANG", "de", 1);
+        setenv("NLSPATH", "C:", 1);
+        scripted_console console(machine(c.mode));
+        char name[] = "kestrel";
+        char option[] = "/?";
+        char *argv[] = {name, c.option ? option : nullptr, nullptr};
+        captured_output out(1);
+        EXPECT_EQ(app_main(c.option ? 2 : 1, argv), c.status);
+        EXPECT_EQ(out.finish().substr(0, c.output.size()), c.output);
+        captured_output reopen(1);
+        int16_t reopened = catalog_open("KESTREL");
+        std::string said = reopen.finish();
+        catalog_close();
+        EXPECT_EQ(reopened, 1);
+        EXPECT_EQ(said, "");
+        unsetenv("LANG");
+        unsetenv("NLSPATH");
+    }
+}
+
 struct command_case {
     const char *name;
     pc_mouse mouse;
