@@ -36,8 +36,8 @@ void show_number(const char *what, unsigned value) {
 
 void on_input(menuitem *, uint16_t) {
     char *text = input_dialog("Input", "Type a line and choose Ok:", "");
-    char line[80];
-    std::snprintf(line, sizeof line, "input: %.60s", text != nullptr ? text : "cancelled");
+    char line[80]; // the result line shows as much as fits its 76 columns
+    std::snprintf(line, sizeof line, "input: %s", text != nullptr ? text : "cancelled");
     std::free(text);
     show_result(line);
 }

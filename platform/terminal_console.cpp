@@ -260,7 +260,8 @@ class terminal_console : public pc_console {
         if (tcgetattr(INPUT_FD, &user_modes_) != 0) {
             return;
         }
-        out_fd_ = dup(STDOUT_FILENO);
+        // Commands run meanwhile get the terminal as their own 0, 1 and 2, not this copy.
+        out_fd_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
         if (out_fd_ < 0) {
             return;
         }

@@ -189,7 +189,7 @@ bool terminal_display::open(const char *term, int out_fd, int rows, int columns,
     // Appending: after each frame is taken out the file is cut back to empty.
     fcntl(render_fd_, F_SETFL, fcntl(render_fd_, F_GETFL) | O_APPEND);
     render_file_ = fdopen(render_fd_, "a");
-    input_file_ = std::fopen("/dev/null", "r");
+    input_file_ = std::fopen("/dev/null", "re"); // not inherited by commands
     if (render_file_ == nullptr || input_file_ == nullptr) {
         close();
         return false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,21 @@
 #include "screen.h"
 #include "skin.h"
 #include "wm.h"
+
+// The allocation that fails: the n-th nothrow new from now (0 the next one),
+// or none while negative. The dialogs allocate their objects this way.
+int failing_allocation = -1;
+
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
+    if (failing_allocation >= 0 && failing_allocation-- == 0) {
+        return nullptr;
+    }
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+}
 
 namespace {
 
@@ -167,6 +183,44 @@ TEST_F(dialog_test, message_box_wraps_its_text_in_ten_rows) {
     });
     console.key("Esc");
     EXPECT_EQ(message_box("Note", text.c_str()), RESULT_ESCAPE);
+}
+
+TEST_F(dialog_test, a_child_that_cannot_be_allocated_is_left_out) {
+    for (int failing = 0; failing < 4; ++failing) {
+        failing_allocation = failing;
+        inputdlg dialog(20, 7, 40, 10);
+        failing_allocation = -1;
+        widget *children[] = {dialog.prompt, dialog.input, dialog.cancel_button, dialog.ok_button};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(children[i] == nullptr, i == failing) << failing << ": child " << i;
+        }
+        EXPECT_EQ(dialog.children.count, 3u) << failing;
+        EXPECT_EQ(dialog.get_text(), nullptr) << failing;
+    }
+    // Without its prompt the dialog still takes text; without its entry the
+    // focus starts on Cancel, and Ok brings back nothing.
+    console.type("x").key("Tab").key("Tab").key("Enter");
+    failing_allocation = 1;
+    text_ptr text(input_dialog("T", "P", ""));
+    ASSERT_NE(text.get(), nullptr);
+    EXPECT_STREQ(text.get(), "x");
+    console.key("Tab").key("Enter");
+    failing_allocation = 2;
+    EXPECT_EQ(input_dialog("T", "P", "initial"), nullptr);
+    EXPECT_EQ(console.steps_left(), 0u);
+}
+
+TEST_F(dialog_test, nothing_is_shown_when_a_dialog_cannot_be_allocated) {
+    menuitem items[] = {{"One", 0, nullptr, 0, 0, nullptr, 0}, {}};
+    std::vector<uint8_t> before = video_cells();
+    failing_allocation = 0;
+    EXPECT_EQ(popup_menu(items, 10, 5), 0);
+    failing_allocation = 0;
+    EXPECT_EQ(message_box("T", "text"), RESULT_ESCAPE);
+    failing_allocation = 0;
+    EXPECT_EQ(input_dialog("T", "P", "text"), nullptr);
+    failing_allocation = -1;
+    EXPECT_EQ(video_cells(), before);
 }
 
 int popup_calls = 0;

@@ -1,6 +1,7 @@
 // Menu levels, menu windows and the menu bar on the scripted console:
 // layout, drawing, keyboard walks, the mouse, submenus and their results,
 // and the screen put back after every showing.
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
+#include "support/probe_widget.h"
 #include "window.h"
 #include "wm.h"
 
@@ -264,19 +266,19 @@ TEST_F(menu_test, keyboard_walks) {
 TEST_F(menu_test, every_activation_of_a_toggle_inverts_it_before_the_callback) {
     struct {
         const char *name;
-        std::vector<const char *> keys;
+        std::function<void(scripted_console &)> script;
     } cases[] = {
-        {"Enter", {"Down", "Down", "Down", "Enter"}},
-        {"hot letter", {"t"}},
-        {"accelerator", {"F4"}},
+        {"Enter", [](auto &c) { c.key("Down").key("Down").key("Down").key("Enter"); }},
+        {"hot letter", [](auto &c) { c.key("t"); }},
+        {"accelerator", [](auto &c) { c.key("F4"); }},
+        {"mouse", [](auto &c) { c.press(12, 8); }},
     };
     for (auto &c : cases) {
         log_ = call_log{};
         sample = sample_menu{};
-        for (const char *k : c.keys) {
-            console.key(k);
-        }
+        c.script(console);
         EXPECT_EQ(menu_show(sample.items, 10, 3, nullptr, false), MENU_CHOSEN) << c.name;
+        console.release(12, 8);
         EXPECT_TRUE(log_.flags & MENUITEM_CHECKED) << c.name;
         EXPECT_TRUE(sample.items[3].flags & MENUITEM_CHECKED) << c.name;
     }
@@ -285,6 +287,67 @@ TEST_F(menu_test, every_activation_of_a_toggle_inverts_it_before_the_callback) {
     console.key("t");
     EXPECT_EQ(menu_show(sample.items, 10, 3, nullptr, false), MENU_CHOSEN);
     EXPECT_FALSE(sample.items[3].flags & MENUITEM_CHECKED);
+}
+
+TEST_F(menu_test, a_toggle_heading_a_submenu_is_inverted_when_activated_but_not_by_right) {
+    struct {
+        const char *name;
+        std::function<void(scripted_console &)> script;
+        bool checked;
+    } cases[] = {
+        {"Enter", [](auto &c) { c.key("Enter"); }, true},
+        {"mouse", [](auto &c) { c.press(12, 4).release(12, 4); }, true},
+        {"hot letter", [](auto &c) { c.key("o"); }, true},
+        {"Right only opens", [](auto &c) { c.key("Right"); }, false},
+    };
+    for (auto &c : cases) {
+        menuitem items[] = {
+            {"Options", 0, nullptr, 0, MENUITEM_TOGGLE | MENUITEM_SUBMENU, nullptr, 0},
+            {"Inner", 0, nullptr, 0, 0, record, 1},
+            {},
+            {},
+        };
+        c.script(console);
+        console.then([&] { EXPECT_EQ(console.text_at(29, 4, 5), "Inner") << c.name; });
+        console.key("Esc");
+        EXPECT_EQ(menu_show(items, 10, 3, nullptr, false), RESULT_ESCAPE) << c.name;
+        EXPECT_EQ((items[0].flags & MENUITEM_CHECKED) != 0, c.checked) << c.name;
+        EXPECT_EQ(console.steps_left(), 0u) << c.name;
+    }
+}
+
+// Labels on the heap, exactly as long as their text, so that a read past
+// the end trips the address sanitizer.
+struct heap_label {
+    explicit heap_label(const char *source)
+        : text(static_cast<char *>(std::malloc(std::strlen(source) + 1))) {
+        std::memcpy(text, source, std::strlen(source) + 1);
+    }
+    heap_label(const heap_label &) = delete;
+    heap_label &operator=(const heap_label &) = delete;
+    ~heap_label() { std::free(text); }
+    char *text;
+};
+
+TEST_F(menu_test, hot_key_indexes_outside_the_label_are_neither_drawn_nor_matched) {
+    heap_label ab("Ab"), cd("Cd"), ef("Ef");
+    menuitem items[] = {
+        {ab.text, 2, nullptr, 0, 0, record, 1},
+        {cd.text, 40, nullptr, 0, 0, record, 2},
+        {ef.text, -2, nullptr, 0, 0, record, 3},
+        {},
+    };
+    console.then([&] {
+        for (int row = 4; row < 7; ++row) {
+            for (int column = 10; column < 18; ++column) {
+                EXPECT_NE(console.fg_at(column, row), skin_menu.hotkey_foreground)
+                    << column << "," << row;
+            }
+        }
+    });
+    console.key("a").key("c").key("e").key("Esc");
+    EXPECT_EQ(menu_show(items, 10, 3, nullptr, false), RESULT_ESCAPE);
+    EXPECT_EQ(log_.calls, 0);
 }
 
 TEST_F(menu_test, a_disabled_item_is_highlighted_in_the_disabled_colour) {
@@ -387,6 +450,8 @@ TEST_F(menu_test, mouse_in_a_menu) {
         {"Enter over a divider finds nothing",
          [](auto &c) { c.move(12, 6).key("Enter").key("Up").key("Enter"); }, MENU_CHOSEN, 2},
         {"a press outside closes", [](auto &c) { c.press(40, 20); }, RESULT_ESCAPE, 0},
+        {"a drag onto an item activates it", [](auto &c) { c.press(12, 7).drag(12, 5); },
+         MENU_CHOSEN, 2},
         {"a press opens a submenu one row up",
          [](auto &c) { c.press(12, 9).release(12, 9).press(28, 10); }, MENU_CHOSEN, 11},
         {"the anchor row keeps a submenu open",
@@ -424,7 +489,7 @@ TEST_F(menu_test, an_empty_level_shows_a_frame_and_only_esc_closes_it) {
         EXPECT_EQ(console.text_at(5, 5, 4), "┌──┐");
         EXPECT_EQ(console.text_at(5, 6, 4), "└──┘");
     });
-    console.key("Enter").key("Down").key("Left").press(6, 5).key("Esc");
+    console.key("Enter").key("Down").key("Left").press(6, 5).release(6, 5).key("Esc");
     EXPECT_EQ(menu_show(empty, 5, 5, nullptr, true), RESULT_ESCAPE);
 }
 
@@ -433,9 +498,12 @@ TEST_F(menu_test, an_empty_level_shows_a_frame_and_only_esc_closes_it) {
 void quit_desk(menuitem *, uint16_t data);
 
 struct desk {
-    menuitem file_items[3] = {
+    menuitem file_items[6] = {
         {"Open", 0, nullptr, 0, 0, record, 1},
         {"Exit", 1, nullptr, 0x2D, 0, quit_desk, 2},
+        {"More", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+        {"Deep", 0, nullptr, 0, 0, quit_desk, 6},
+        {},
         {},
     };
     menuitem edit_items[3] = {
@@ -523,6 +591,14 @@ TEST_F(menubar_test, walking_along_the_bar) {
          5},
         {"Right on the last title wraps to the first", {"h", "Right", "Down", "Enter"}, "Open", 2},
         {"a title without items opens nothing", {"m", "h", "Enter"}, "About", 5},
+        {"Right in a drop-down's submenu opens the next title",
+         {"f", "m", "Right", "Enter"},
+         "Cut",
+         3},
+        {"Left in a drop-down's submenu closes only the submenu",
+         {"f", "m", "Left", "Up", "Enter"},
+         "Open",
+         2},
         {"a title's scan code", {"Alt+H", "Enter"}, "About", 5},
     };
     for (auto &c : cases) {
@@ -553,10 +629,76 @@ TEST_F(menubar_test, accelerators_run_from_the_bar_and_from_the_window) {
     EXPECT_EQ(console.steps_left(), 0u);
 }
 
+TEST_F(menubar_test, hot_keys_reach_the_bar_when_another_child_has_the_focus) {
+    probe *other = new probe(1, 3, 10, 1);
+    ASSERT_EQ(d.win->add(other), 0);
+    struct {
+        const char *name;
+        const char *key;
+        uint16_t data;
+        bool bar_focused;
+    } cases[] = {
+        {"a title's scan code focuses the bar and opens the title", "Alt+H", 5, true},
+        {"an item's accelerator runs without opening anything", "Alt+X", 2, false},
+    };
+    for (auto &c : cases) {
+        log_ = call_log{};
+        if (wm_windows.count == 0) {
+            wm_quit = 0;
+            wm_add(d.win);
+        }
+        d.win->set_focus(other);
+        console.key(c.key);
+        if (c.bar_focused) {
+            console.then([&] { EXPECT_NE(console.row_text(3).find("About"), std::string::npos); });
+            console.key("Enter");
+        }
+        wm_run();
+        EXPECT_EQ(log_.data, c.data) << c.name;
+        EXPECT_EQ(d.win->focused_child == d.bar, c.bar_focused) << c.name;
+        EXPECT_EQ(console.steps_left(), 0u) << c.name;
+    }
+    // A disabled bar answers no hot key, and neither does a bar without titles.
+    d.bar->flags &= static_cast<uint16_t>(~widget::enabled);
+    EXPECT_EQ(d.bar->hotkey(0x23), 0);
+    EXPECT_EQ(d.bar->hotkey(0x2D), 0);
+    d.bar->flags |= widget::enabled;
+    menubaritem none[1] = {};
+    d.bar->set_menus(none);
+    EXPECT_EQ(d.bar->hotkey(0x23), 0);
+    EXPECT_EQ(log_.calls, 1);
+}
+
+TEST_F(menubar_test, the_first_title_with_a_hot_letter_wins_and_indexes_outside_are_ignored) {
+    heap_label sort_label("Sort");
+    menubaritem titles[] = {
+        {"Save", 0, 0, nullptr},
+        {sort_label.text, 4, 0, nullptr},
+        {"Size", 0, 0, nullptr},
+        {"Tab", 9, 0, nullptr},
+        {},
+    };
+    d.bar->set_menus(titles);
+    d.bar->current = 2;
+    ::key_event s_key{'s', 0x1F};
+    EXPECT_EQ(d.bar->key_event(s_key), 0); // nothing to open
+    EXPECT_EQ(d.bar->current, 0);
+    d.bar->current = 2;
+    ::key_event t_key{'t', 0x14};
+    EXPECT_EQ(d.bar->key_event(t_key), 0);
+    EXPECT_EQ(d.bar->current, 2);
+    wm_redraw_all(nullptr);
+    EXPECT_EQ(console.fg_at(14, 1), skin_menu.hotkey_foreground); // the S of Size
+    for (int column : {8, 9, 10, 11, 12, 20, 21, 22, 23}) {       // Sort and Tab
+        EXPECT_NE(console.fg_at(column, 1), skin_menu.hotkey_foreground) << column;
+    }
+    wm_remove(d.win);
+}
+
 TEST_F(menubar_test, a_press_on_the_bar_while_a_drop_down_is_open_only_closes_it) {
     std::vector<uint8_t> closed = video_cells();
     console.press(2, 1).release(2, 1); // File opens
-    console.then([&] { EXPECT_EQ(console.text_at(2, 2, 8), "┌──────┐"); });
+    console.then([&] { EXPECT_EQ(console.text_at(2, 2, 10), "┌────────┐"); });
     console.press(8, 1).release(8, 1); // used up: the drop-down closes
     console.then([&] { EXPECT_EQ(video_cells(), closed); });
     console.press(8, 1).release(8, 1).key("Enter"); // Edit opens; Cut quits

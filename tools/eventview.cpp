@@ -27,6 +27,10 @@ void draw_card() {
                             0);
         }
     }
+    // Text full of terminal commands (clear the screen, shift to another
+    // character set, set the window title) shows as glyphs like any other.
+    static const char commands[] = "\x1b[2J \x0e\x1b]2;HIJACKED\x07";
+    screen_put_text(0, 17, commands, static_cast<int16_t>(sizeof commands - 1), 7, 0);
     static const char digits[] = "0123456789ABCDEF";
     for (int bg = 0; bg < 16; ++bg) {
         for (int fg = 0; fg < 16; ++fg) {

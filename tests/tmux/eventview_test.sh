@@ -58,6 +58,18 @@ pid=$(pgrep -P "$(flag pane_pid)")
 [ -n "$pid" ] || fail "no eventview process"
 
 [ "$(flag alternate_on)" = 1 ] || fail "not on the alternate screen"
+[ "$(flag cursor_flag)" = 0 ] || fail "the hidden cursor shows"
+
+# Control bytes in video memory show as their glyphs and never act: the card
+# rows of 00h-1Fh and a row holding "ESC [ 2 J", SO and a title command
+# appear as drawn, and the rows above them were not cleared.
+row() { screen | sed -n "$1p"; }
+[ "$(row 1)" = "eventview: keys and mouse are logged below; F10 ends" ] ||
+    fail "title row: $(row 1)"
+row 2 | grep -qF -- " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼ " || fail "row 00h: $(row 2)"
+row 3 | grep -qF -- "►◄↕‼¶§▬↨↑↓→←∟↔▲▼ " || fail "row 10h: $(row 3)"
+[ "$(row 18)" = "←[2J ♫←]2;HIJACKED•" ] || fail "escape row: $(row 18)"
+[ "$(flag pane_title)" != HIJACKED ] || fail "a cell set the window title"
 [ "$(flag mouse_any_flag)" = 1 ] || fail "any-motion mouse mode is off"
 [ "$(flag mouse_sgr_flag)" = 1 ] || fail "SGR mouse mode is off"
 

@@ -48,7 +48,10 @@ wait_gone() {
 tmux -L "$server" -f /dev/null new-session -d -s t -x 80 -y 25 \
     "cd '$work/place' && printf 'BEFORE-START\n' && \
      env TERM=xterm-256color KESTREL_DRIVES='C=$work' COMSPEC= \
-     '$tool' 'echo \"where: \$(pwd)\"; echo COMMAND-OUTPUT'; printf 'TOOL-EXIT\n'; exec sleep 600"
+     '$tool' 'echo \"where: \$(pwd)\"; \
+        for n in 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do \
+            [ -e /proc/\$\$/fd/\$n ] && echo \"INHERITED-FD \$n\"; \
+        done; echo COMMAND-OUTPUT'; printf 'TOOL-EXIT\n'; exec sleep 600"
 
 wait_for "RUNCOMMAND FULL SCREEN" "the display at start"
 tmux -L "$server" capture-pane -p -t t | grep -qF BEFORE-START &&
@@ -58,6 +61,9 @@ tmux -L "$server" send-keys -t t x
 wait_for "COMMAND-OUTPUT" "the command's output on the normal screen"
 wait_for "where: $work/place" "the command runs in the current directory"
 wait_for "Press any key to return." "the prompt after the command"
+# The command gets the terminal as its 0, 1 and 2 and nothing else of ours.
+tmux -L "$server" capture-pane -p -t t | grep -qF "INHERITED-FD" &&
+    fail "the command inherited the console's own descriptors"
 tmux -L "$server" capture-pane -p -t t | grep -qF "RUNCOMMAND FULL SCREEN" &&
     fail "the display stayed over the command's output"
 

@@ -60,6 +60,10 @@ dialog() {
 # Every step changes the result line, so each check sees a new result.
 dialog i "Type a line"; keys -l "hello demo"; keys Tab Tab Enter
 wait_for "input: hello demo"
+# A text longer than the entry (and than sixty columns) comes back whole.
+long="a line of text much longer than the thirty-five columns of the entry"
+dialog i "Type a line"; keys -l "$long"; keys Tab Tab Enter
+wait_for "input: $long"
 dialog i "Type a line"; keys -l "dropped"; keys Tab Enter # Cancel
 wait_for "input: cancelled"
 dialog m "ten rows"; keys Enter # Ok has the focus

@@ -44,12 +44,17 @@ bool letter_matches(const char *label, int16_t index, uint8_t typed) {
     return letter != 0 && std::tolower(letter) == std::tolower(typed);
 }
 
-// Every activation of a toggle item inverts its check mark before the
-// callback runs, so the callback always reads the new state.
-void run_item(menuitem *item) {
+// Every activation of a toggle item inverts its check mark first, so a
+// callback always reads the new state; a toggle that heads a submenu is
+// inverted before the submenu opens.
+void invert_toggle(menuitem *item) {
     if (item->flags & MENUITEM_TOGGLE) {
         item->flags ^= MENUITEM_CHECKED;
     }
+}
+
+void run_item(menuitem *item) {
+    invert_toggle(item);
     if (item->callback != nullptr) {
         item->callback(item, item->user_data);
     }
@@ -379,6 +384,7 @@ uint8_t menu::open_submenu(menuitem *header, int16_t sx, int16_t sy) {
 
 uint8_t menu::activate(menuitem *item, int16_t sub_x, int16_t sub_y) {
     if (is_submenu(item)) {
+        invert_toggle(item);
         return open_submenu(item, sub_x, sub_y);
     }
     run_item(item);

@@ -1,0 +1,119 @@
+#!/bin/sh
+# eventview on lesser terminals, in a private tmux server: on an 8-colour
+# terminal type bright foregrounds are bold and no bright colour code is
+# sent; under a locale naming another character set (installed or not) the
+# line-drawing set and plain characters stand in for the glyphs and no UTF-8
+# is written.
+# Argument: the build directory.
+set -u
+build=$1
+bin="$build/eventview"
+work=$(mktemp -d)
+server="kestrel-lesser-$$"
+failures=0
+esc=$(printf '\033')
+
+tm() { tmux -L "$server" "$@"; }
+cleanup() {
+    tm kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+screen() { tm capture-pane -p -t "$1"; }
+row() { screen "$1" | sed -n "$2p"; }
+flag() { tm display-message -p -t "$1" "#{$2}"; }
+
+# Poll a pane (a bounded number of times) until the fixed string shows.
+wait_for() {
+    tries=0
+    while [ $tries -lt 100 ]; do
+        if screen "$1" | grep -qF -- "$2"; then
+            return 0
+        fi
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    return 1
+}
+
+# Start eventview in a new session with the given environment settings.
+start() {
+    session=$1
+    shift
+    tm new-session -d -s "$session" -x 100 -y 30 \
+        "echo READY; read go; \
+         env -u LC_ALL -u LC_CTYPE -u LANG $* '$bin' 2>'$work/$session.err'; read end"
+    wait_for "$session" READY || { fail "$session: the pane never started"; return 1; }
+    tm pipe-pane -t "$session" -o "cat >'$work/$session.raw'"
+    tm send-keys -t "$session" Enter
+    wait_for "$session" "eventview: keys and mouse" || {
+        fail "$session: the test card never showed"
+        return 1
+    }
+}
+
+[ -x "$bin" ] || { echo "no $bin"; exit 1; }
+tm -f /dev/null start-server \; set -g exit-empty off
+
+# 8 colours (xterm's terminfo says colors#8); LANG is a catalog language,
+# which names no character set, so glyphs are still written as UTF-8.
+if start eight TERM=xterm LANG=de; then
+    tm capture-pane -p -e -t eight >"$work/eight.colours"
+    # The title is bright white on blue: bold, white, blue.
+    title=$(sed -n 1p "$work/eight.colours")
+    prefix=${title%%eventview*}
+    params=" $(printf '%s' "$prefix" | tr -s "$esc[;m" '    ') "
+    for want in 1 37 44; do
+        case "$params" in
+        *" $want "*) ;;
+        *) fail "8 colours: title attributes '$params' lack $want" ;;
+        esac
+    done
+    grep -qE "$esc\[([0-9;]*;)?(9[0-7]|10[0-7])(;[0-9;]*)?m" "$work/eight.colours" &&
+        fail "8 colours: a bright colour code was sent"
+    row eight 13 | grep -qF "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" || fail "8 colours: row B0h is $(row eight 13)"
+fi
+
+# A locale naming ISO-8859-1 (whether or not the machine has it installed).
+if start latin TERM=tmux-256color LC_ALL=C.ISO-8859-1 LANG=en_US.UTF-8; then
+    # Box lines and shades come from the line-drawing set (shift out, the
+    # set's letters, shift in); the glyphs it lacks are plain characters.
+    tm capture-pane -p -e -t latin >"$work/latin.cells"
+    so=$(printf '\016')
+    si=$(printf '\017')
+    grep -qF "${so}aaaxuuukkuxkjjjk${si}" "$work/latin.cells" ||
+        fail "latin: row B0h is $(sed -n 13p "$work/latin.cells" | cat -v)"
+    case "$(row latin 2)" in
+    " ???\`??~"*) ;;
+    *) fail "latin: row 00h is $(row latin 2)" ;;
+    esac
+    # Nothing in the frames is UTF-8: no box-drawing, block or arrow sequence.
+    for lead in '\342\224' '\342\225' '\342\226' '\342\206' '\342\230'; do
+        if LC_ALL=C grep -q "$(printf "$lead")" "$work/latin.raw"; then
+            fail "latin: UTF-8 written ($(printf "$lead" | od -An -tx1))"
+        fi
+    done
+    [ -s "$work/latin.raw" ] || fail "latin: nothing recorded from the pane"
+fi
+
+for session in eight latin; do
+    if [ -s "$work/$session.err" ]; then
+        fail "$session: eventview wrote to stderr:"
+        cat "$work/$session.err"
+    fi
+done
+
+if [ $failures -ne 0 ]; then
+    for session in eight latin; do
+        echo "--- last screen of $session"
+        screen "$session" 2>/dev/null
+    done
+    exit 1
+fi
+echo "lesser terminals: all checks passed"
