@@ -5,11 +5,12 @@
 // coordinates and never outside its ancestors' interiors.
 //
 // When a stack cannot grow (no memory, or 40960 entries deep), the push is
-// counted but not recorded, and its pop only uncounts it. While a clip push
-// is unrecorded the current clip is empty, so nothing is drawn outside the
-// rectangle that push asked for; when the last unrecorded origin push is
-// popped, the origin is put back to the value it had at that push. A pop
-// therefore never restores an entry older than its own push.
+// counted but not recorded, and its pop only uncounts it. While a push of
+// either stack is unrecorded the current clip is empty, so nothing is drawn
+// outside the rectangle that push asked for or at an origin that an inner
+// pop could not put back; when the last unrecorded origin push is popped,
+// the origin is put back to the value it had at that push. A pop therefore
+// never restores an entry older than its own push.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,9 @@ struct hash_table {
 // failing allocator in its place to walk the out-of-memory paths.
 extern void *(*hash_allocate)(size_t size);
 
+// A copy of a text made with hash_allocate; null when that fails.
+char *hash_copy_text(const char *text);
+
 // The bucket of a key: djb2 in unsigned 32-bit arithmetic, modulo the count.
 uint16_t hash_string(const char *key, uint16_t bucket_count);
 

@@ -65,3 +65,7 @@ class widget {
     // Offered the focus, hot keys and activation.
     bool can_focus() const { return has(focusable | enabled); }
 };
+
+// Controls keep heap copies of their texts: the old copy is freed, and a null
+// or empty text, or one that cannot be copied, leaves the field null.
+void widget_replace_text(char *&field, const char *text);

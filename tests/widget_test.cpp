@@ -197,6 +197,26 @@ TEST_F(drawing, a_push_the_stack_cannot_hold_is_undone_by_its_own_pop) {
     EXPECT_EQ(console.text_at(5, 5, 4), "home");
 }
 
+// Nested unrecorded origin pushes: between the inner pop and the outer one
+// the origin cannot be known, so nothing is drawn rather than drawn astray.
+TEST_F(drawing, nothing_is_drawn_while_an_origin_push_is_unrecorded) {
+    constexpr int deepest = 40960;
+    for (int i = 0; i < deepest; ++i) {
+        origin_push();
+    }
+    origin_push(); // not recorded
+    origin_translate(5, 0);
+    origin_push(); // not recorded
+    origin_translate(7, 0);
+    draw_text(0, 3, "in", 2, 7, 0);
+    origin_pop();
+    draw_text(0, 3, "mid", 3, 7, 0);
+    EXPECT_EQ(console.text_at(0, 3, 20), std::string(20, '.'));
+    origin_pop();
+    draw_text(0, 3, "out", 3, 7, 0); // the origin of the first unrecorded push again
+    EXPECT_EQ(console.text_at(0, 3, 20), "out" + std::string(17, '.'));
+}
+
 TEST(widget_base, construction_and_base_operations) {
     probe p(3, 4, 10, 2);
     EXPECT_EQ(p.flags, 0x17);

@@ -1,6 +1,7 @@
 // The window manager on the scripted console: registration and activation,
 // the key and mouse dispatch, the main and modal loops, full and in-place
 // repaints, and the base close of every widget.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class wm_test : public ::testing::Test {
     }
     void TearDown() override {
         wm_close_all();
+        uint16_t growth = wm_windows.growth; // the list is program-wide: leave it unallocated
+        ptr_array_free(wm_windows);
+        ptr_array_init(wm_windows, growth);
         wm_quit = 0;
         mouse_uninstall();
         origin_reset();
@@ -252,6 +256,62 @@ TEST_F(wm_test, removing_windows_activates_the_last_and_the_last_removal_ends_th
     delete a;
     delete b;
     delete c;
+}
+
+// The window that was active loses the focus when another becomes active,
+// also when the window taken out was not the active one.
+TEST_F(wm_test, removing_an_inactive_window_leaves_one_focused_window) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    probe *b = add(20, 0, 10, 5, 'B');
+    probe *c = add(40, 0, 10, 5, 'C');
+    wm_next_window(); // a active, c last in the list
+    log.clear();
+    wm_remove(b);
+    EXPECT_EQ(wm_active, c);
+    EXPECT_EQ(log, (std::vector<std::string>{"blur A", "focus C"}));
+    EXPECT_FALSE(a->has_focus());
+    delete b;
+}
+
+TEST_F(wm_test, with_every_window_hidden_the_first_stays_active_without_focus) {
+    probe *a = add(0, 0, 10, 5, 'A');
+    probe *b = add(20, 0, 10, 5, 'B');
+    hide(a);
+    hide(b);
+    log.clear();
+    wm_pick_active();
+    EXPECT_EQ(wm_active, a);
+    EXPECT_TRUE(log.empty());
+    b->flags |= widget::visible;
+    wm_pick_active();
+    EXPECT_EQ(wm_active, b);
+    EXPECT_EQ(log, std::vector<std::string>{"focus B"});
+}
+
+// A window that takes itself out of the manager when it is destroyed.
+class self_removing : public probe {
+  public:
+    using probe::probe;
+    ~self_removing() override {
+        was_listed = was_listed || std::find(wm_windows.items, wm_windows.items + wm_windows.count,
+                                             this) != wm_windows.items + wm_windows.count;
+        wm_remove(this);
+    }
+    static bool was_listed;
+};
+bool self_removing::was_listed = false;
+
+TEST_F(wm_test, closing_all_takes_each_window_out_before_destroying_it) {
+    self_removing::was_listed = false;
+    for (char fill : {'A', 'B', 'C'}) {
+        wm_add(new self_removing(0, 0, 10, 5, fill, &log));
+    }
+    log.clear();
+    wm_close_all();
+    EXPECT_EQ(log, (std::vector<std::string>{"~A", "~B", "~C"}));
+    EXPECT_FALSE(self_removing::was_listed);
+    EXPECT_EQ(wm_windows.count, 0);
+    EXPECT_EQ(wm_active, nullptr);
 }
 
 TEST_F(wm_test, an_empty_list_ends_the_main_loop_at_once) {

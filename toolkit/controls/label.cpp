@@ -42,14 +42,7 @@ label::~label() {
 }
 
 void label::set_text(const char *new_text) {
-    std::free(text);
-    text = nullptr;
-    if (new_text == nullptr || new_text[0] == '\0')
-        return;
-    std::size_t size = std::strlen(new_text) + 1;
-    text = static_cast<char *>(std::malloc(size));
-    if (text != nullptr)
-        std::memcpy(text, new_text, size);
+    widget_replace_text(text, new_text);
 }
 
 void label::draw() {

@@ -127,7 +127,9 @@ void clip_pop() {
 }
 
 void clip_current(rect &r) {
-    if (clips.lost > 0) {
+    // While a push is unrecorded the clip asked for, or the origin after an
+    // inner pop, is unknown: drawing is dropped until it is popped.
+    if (clips.lost > 0 || origins.lost > 0) {
         r = rect{0, 0, 0, 0};
     } else if (clips.depth > 0) {
         r = clips.entries[clips.depth - 1];

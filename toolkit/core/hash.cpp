@@ -7,9 +7,7 @@
 
 void *(*hash_allocate)(size_t size) = std::malloc;
 
-namespace {
-
-char *copy_text(const char *text) {
+char *hash_copy_text(const char *text) {
     size_t size = std::strlen(text) + 1;
     char *copy = static_cast<char *>(hash_allocate(size));
     if (copy != nullptr) {
@@ -17,8 +15,6 @@ char *copy_text(const char *text) {
     }
     return copy;
 }
-
-} // namespace
 
 uint16_t hash_string(const char *key, uint16_t bucket_count) {
     uint32_t hash = 5381;
@@ -65,7 +61,7 @@ int hash_insert(hash_table *table, const char *key, void *value) {
     if (node == nullptr) {
         return DOS_ENOMEM;
     }
-    node->key = copy_text(key);
+    node->key = hash_copy_text(key);
     if (node->key == nullptr) {
         std::free(node);
         return DOS_ENOMEM;

@@ -39,15 +39,6 @@ void to_lower(char *text) {
     }
 }
 
-char *copy_text(const char *text) {
-    size_t size = std::strlen(text) + 1;
-    char *copy = static_cast<char *>(hash_allocate(size));
-    if (copy != nullptr) {
-        std::memcpy(copy, text, size);
-    }
-    return copy;
-}
-
 void report(const char *family, const char *what, int error) {
     std::fprintf(stderr, "INI(%s) Unable to %s:error[%d]='%s'\n", family, what, error,
                  dos_strerror(error));
@@ -163,7 +154,7 @@ int ini_parse_section(ini_section **section, ini *config, char *line) {
         ini_section_free(fresh);
         return error;
     }
-    fresh->name = copy_text(line);
+    fresh->name = hash_copy_text(line);
     if (fresh->name == nullptr) {
         report("SECTION", "allocate key", DOS_ENOMEM);
         ini_section_free(fresh);
@@ -193,7 +184,7 @@ int ini_parse_tuple(ini_tuple **tuple, ini_section *section, char *line) {
     }
     char *value = nullptr;
     if (value_text != nullptr) {
-        value = copy_text(value_text);
+        value = hash_copy_text(value_text);
         if (value == nullptr) {
             report("TUPLE", "allocate value", DOS_ENOMEM);
             return DOS_ENOMEM;
@@ -218,7 +209,7 @@ int ini_parse_tuple(ini_tuple **tuple, ini_section *section, char *line) {
         return DOS_ENOMEM;
     }
     fresh->value = value;
-    fresh->key = copy_text(line);
+    fresh->key = hash_copy_text(line);
     if (fresh->key == nullptr) {
         report("TUPLE", "allocate key", DOS_ENOMEM);
         ini_tuple_free(fresh);

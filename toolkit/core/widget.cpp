@@ -1,5 +1,8 @@
 #include "widget.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "wm.h"
 
 widget::widget(int16_t x_, int16_t y_, int16_t w_, int16_t h_) : x(x_), y(y_), w(w_), h(h_) {}
@@ -63,4 +66,17 @@ void widget::screen_position(int16_t &sx, int16_t &sy) const {
     }
     sx = static_cast<int16_t>(sum_x);
     sy = static_cast<int16_t>(sum_y);
+}
+
+void widget_replace_text(char *&field, const char *text) {
+    std::free(field);
+    field = nullptr;
+    if (text == nullptr || text[0] == '\0') {
+        return;
+    }
+    std::size_t size = std::strlen(text) + 1;
+    field = static_cast<char *>(std::malloc(size));
+    if (field != nullptr) {
+        std::memcpy(field, text, size);
+    }
 }
