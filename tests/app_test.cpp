@@ -79,6 +79,45 @@ TEST(app_main, a_monochrome_display_is_refused_untouched) {
     EXPECT_EQ(mouse_present, 0);
 }
 
+// The catalog found at start serves the run and is closed on every way out,
+// so it could be opened again.
+TEST(app_main, every_ending_closes_the_catalog) {
+    struct {
+        const char *name;
+        uint8_t mode;
+        const char *option; // null: none
+        int status;
+        std::string output;
+    } cases[] = {
+        {"help", 3, "/?", 0, "KESTREL 0.7\n\nHilfe\n\n"},
+        {"no window", 3, nullptr, 0, ""},
+        {"refused", 7, nullptr, 1, "Kein Start.\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_drives drives(1);
+        drives.make_dir("C:\\de");
+        drives.write("C:\\de\\KESTREL", "0.0:Hilfe\n1.0:Kein Start.\n");
+        setenv("LANG", "de", 1);
+        setenv("NLSPATH", "C:", 1);
+        scripted_console console(machine(c.mode));
+        char name[] = "kestrel";
+        char option[] = "/?";
+        char *argv[] = {name, c.option ? option : nullptr, nullptr};
+        captured_output out(1);
+        EXPECT_EQ(app_main(c.option ? 2 : 1, argv), c.status);
+        EXPECT_EQ(out.finish().substr(0, c.output.size()), c.output);
+        captured_output reopen(1);
+        int16_t reopened = catalog_open("KESTREL");
+        std::string said = reopen.finish();
+        catalog_close();
+        EXPECT_EQ(reopened, 1);
+        EXPECT_EQ(said, "");
+        unsetenv("LANG");
+        unsetenv("NLSPATH");
+    }
+}
+
 struct command_case {
     const char *name;
     pc_mouse mouse;
@@ -105,8 +144,23 @@ TEST(run_command, hands_the_screen_over_and_takes_it_back) {
         }
         temp_drives drives(1);
         scripted_console console(machine(3, c.mouse));
+        bool mouse = c.mouse == pc_mouse::driver;
+        // At the key wait the command has ended on a cleared screen with the
+        // mouse handler removed; the mouse comes back only after the key.
+        struct {
+            bool reached = false;
+            int16_t mouse_present = -1;
+            bool pointer_shown = true;
+            int clears = -1;
+            std::string file;
+        } at_wait;
+        console.then([&] {
+            at_wait = {true, mouse_present, console.pointer_shown(), console.console_clears(),
+                       drives.read("C:\\OUT")};
+        });
         console.key("x"); // the key that ends the wait after the command
         ASSERT_EQ(wm_init(), 0);
+        ASSERT_EQ(mouse_present, mouse ? 1 : 0);
         screen_put_text(0, 0, "Q", 1, 15, 0); // must be repainted away
         captured_output out(1);
         run_command(c.command);
@@ -115,8 +169,12 @@ TEST(run_command, hands_the_screen_over_and_takes_it_back) {
         EXPECT_EQ(console.console_clears(), 1);
         EXPECT_EQ(console.steps_left(), 0u);
         EXPECT_EQ(console.char_at(0, 0), skin_desktop.fill);
+        EXPECT_TRUE(at_wait.reached);
+        EXPECT_EQ(at_wait.mouse_present, 0);
+        EXPECT_FALSE(at_wait.pointer_shown);
+        EXPECT_EQ(at_wait.clears, 1);
+        EXPECT_EQ(at_wait.file, c.expected_file ? c.expected_file : "");
         EXPECT_FALSE(console.cursor_visible());
-        bool mouse = c.mouse == pc_mouse::driver;
         EXPECT_EQ(mouse_present, mouse ? 1 : 0);
         EXPECT_EQ(console.pointer_shown(), mouse);
         wm_shutdown();
