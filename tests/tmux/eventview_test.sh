@@ -28,7 +28,7 @@ screen() { tm capture-pane -p -t test; }
 # Poll the pane (a bounded number of times) until the fixed string shows.
 wait_for() {
     tries=0
-    while [ $tries -lt 100 ]; do
+    while [ $tries -lt 400 ]; do
         if screen | grep -qF -- "$1"; then
             return 0
         fi

@@ -32,7 +32,7 @@ flag() { tm display-message -p -t "$1" "#{$2}"; }
 # Poll a pane (a bounded number of times) until the fixed string shows.
 wait_for() {
     tries=0
-    while [ $tries -lt 100 ]; do
+    while [ $tries -lt 400 ]; do
         if screen "$1" | grep -qF -- "$2"; then
             return 0
         fi

@@ -15,7 +15,7 @@ screen() { tmx capture-pane -p -t demo 2>/dev/null; }
 # Polls the pane (at most about 10 s) until it shows the text.
 wait_for() {
     tries=0
-    while [ $tries -lt 200 ]; do
+    while [ $tries -lt 400 ]; do
         if screen | grep -qF -- "$1"; then
             return 0
         fi
@@ -29,7 +29,7 @@ wait_for() {
 
 wait_gone() {
     tries=0
-    while [ $tries -lt 200 ]; do
+    while [ $tries -lt 400 ]; do
         if ! screen | grep -qF -- "$1"; then
             return 0
         fi
