@@ -7,16 +7,9 @@
 set -u
 build=$1
 bin="$build/eventview"
-work=$(mktemp -d)
-server="kestrel-eventview-$$"
+name=eventview
+. "$(dirname "$0")/common.sh"
 failures=0
-
-tm() { tmux -L "$server" "$@"; }
-cleanup() {
-    tm kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -25,18 +18,7 @@ fail() {
 
 screen() { tm capture-pane -p -t test; }
 
-# Poll the pane (a bounded number of times) until the fixed string shows.
-wait_for() {
-    tries=0
-    while [ $tries -lt 400 ]; do
-        if screen | grep -qF -- "$1"; then
-            return 0
-        fi
-        tries=$((tries + 1))
-        sleep 0.05
-    done
-    return 1
-}
+wait_for() { pane_poll shows test "$1"; }
 
 flag() { tm display-message -p -t test "#{$1}"; }
 

@@ -9,43 +9,22 @@ if [ ! -x "$tool" ]; then
     echo "runcommand not built in $build"
     exit 1
 fi
-work=$(mktemp -d /tmp/kestrel-handover-XXXXXX)
-server=kestrel-handover-$$
+name=handover
+. "$(dirname "$0")/common.sh"
 mkdir "$work/place"
-cleanup() {
-    tmux -L "$server" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $1"
     echo "---- pane ----"
-    tmux -L "$server" capture-pane -p -t t 2>/dev/null
+    tm capture-pane -p -t t 2>/dev/null
     exit 1
 }
 
-# Poll the pane until a text shows (bounded: about 20 seconds).
-wait_for() {
-    tries=0
-    until tmux -L "$server" capture-pane -p -t t | grep -qF -- "$1"; do
-        tries=$((tries + 1))
-        [ $tries -gt 200 ] && fail "\"$1\" never appeared ($2)"
-        sleep 0.1
-    done
-}
+wait_for() { pane_poll shows t "$1" || fail "\"$1\" never appeared ($2)"; }
 
-# Gone from the pane (bounded likewise).
-wait_gone() {
-    tries=0
-    while tmux -L "$server" capture-pane -p -t t | grep -qF -- "$1"; do
-        tries=$((tries + 1))
-        [ $tries -gt 200 ] && fail "\"$1\" stayed ($2)"
-        sleep 0.1
-    done
-}
+wait_gone() { pane_poll gone t "$1" || fail "\"$1\" stayed ($2)"; }
 
-tmux -L "$server" -f /dev/null new-session -d -s t -x 80 -y 25 \
+tm -f /dev/null new-session -d -s t -x 80 -y 25 \
     "cd '$work/place' && printf 'BEFORE-START\n' && \
      env TERM=xterm-256color KESTREL_DRIVES='C=$work' COMSPEC= \
      '$tool' 'echo \"where: \$(pwd)\"; \
@@ -54,24 +33,24 @@ tmux -L "$server" -f /dev/null new-session -d -s t -x 80 -y 25 \
         done; echo COMMAND-OUTPUT'; printf 'TOOL-EXIT\n'; exec sleep 600"
 
 wait_for "RUNCOMMAND FULL SCREEN" "the display at start"
-tmux -L "$server" capture-pane -p -t t | grep -qF BEFORE-START &&
+tm capture-pane -p -t t | grep -qF BEFORE-START &&
     fail "the full-screen display does not cover the normal screen"
 
-tmux -L "$server" send-keys -t t x
+tm send-keys -t t x
 wait_for "COMMAND-OUTPUT" "the command's output on the normal screen"
 wait_for "where: $work/place" "the command runs in the current directory"
 wait_for "Press any key to return." "the prompt after the command"
 # The command gets the terminal as its 0, 1 and 2 and nothing else of ours.
-tmux -L "$server" capture-pane -p -t t | grep -qF "INHERITED-FD" &&
+tm capture-pane -p -t t | grep -qF "INHERITED-FD" &&
     fail "the command inherited the console's own descriptors"
-tmux -L "$server" capture-pane -p -t t | grep -qF "RUNCOMMAND FULL SCREEN" &&
+tm capture-pane -p -t t | grep -qF "RUNCOMMAND FULL SCREEN" &&
     fail "the display stayed over the command's output"
 
-tmux -L "$server" send-keys -t t y
+tm send-keys -t t y
 wait_for "RUNCOMMAND FULL SCREEN" "the display rebuilt after the command"
 wait_gone "COMMAND-OUTPUT" "the display rebuilt after the command"
 
-tmux -L "$server" send-keys -t t z
+tm send-keys -t t z
 wait_for "TOOL-EXIT" "the program's end"
 wait_for "command status 0" "the status printed on the user's screen"
 wait_gone "RUNCOMMAND FULL SCREEN" "the terminal given back at exit"

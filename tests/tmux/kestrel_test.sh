@@ -10,34 +10,21 @@ if [ ! -x "$program" ]; then
     echo "kestrel not built in $build"
     exit 1
 fi
-work=$(mktemp -d /tmp/kestrel-start-XXXXXX)
-server=kestrel-start-$$
-cleanup() {
-    tmux -L "$server" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+name=start
+. "$(dirname "$0")/common.sh"
 
 fail() {
     echo "FAIL: $1"
     echo "---- pane ----"
-    tmux -L "$server" capture-pane -p -t t 2>/dev/null
+    tm capture-pane -p -t t 2>/dev/null
     exit 1
 }
 
-# Poll the pane until a text shows (bounded: about 20 seconds).
-wait_for() {
-    tries=0
-    until tmux -L "$server" capture-pane -p -t t | grep -qF -- "$1"; do
-        tries=$((tries + 1))
-        [ $tries -gt 200 ] && fail "\"$1\" never appeared ($2)"
-        sleep 0.1
-    done
-}
+wait_for() { pane_poll shows t "$1" || fail "\"$1\" never appeared ($2)"; }
 
 # The terminal modes a program can leave behind.
 modes() {
-    tmux -L "$server" display -p -t t '#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_button_flag} #{mouse_all_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{mouse_utf8_flag} #{origin_flag} #{wrap_flag} #{focus_flag}'
+    tm display -p -t t '#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_button_flag} #{mouse_all_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{mouse_utf8_flag} #{origin_flag} #{wrap_flag} #{focus_flag}'
 }
 
 # The pane's script: the help, then (after a key, so the modes can be read
@@ -59,10 +46,10 @@ echo DONE
 exec sleep 600
 EOF
 
-tmux -L "$server" -f /dev/null new-session -d -s t -x 80 -y 25 "sh '$work/run.sh'"
+tm -f /dev/null new-session -d -s t -x 80 -y 25 "sh '$work/run.sh'"
 
 wait_for "READY" "the help run"
-help=$(tmux -L "$server" capture-pane -p -t t | sed -n '1,7p')
+help=$(tm capture-pane -p -t t | sed -n '1,7p')
 expected_help="KESTREL 0.7
 
   KESTREL is a TUI Shell for FreeDOS.
@@ -73,11 +60,11 @@ HELP-STATUS=0"
 [ "$help" = "$expected_help" ] || fail "the help text on the normal screen"
 
 modes_before=$(modes)
-tmux -L "$server" send-keys -t t Enter
+tm send-keys -t t Enter
 wait_for "DONE" "the shell's end"
 # Row 8 is READY, row 9 the empty line the key left; nothing may come
 # between it and the status.
-screen=$(tmux -L "$server" capture-pane -p -t t | sed -n '1,12p')
+screen=$(tm capture-pane -p -t t | sed -n '1,12p')
 expected_screen="$expected_help
 READY
 

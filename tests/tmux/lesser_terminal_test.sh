@@ -8,17 +8,10 @@
 set -u
 build=$1
 bin="$build/eventview"
-work=$(mktemp -d)
-server="kestrel-lesser-$$"
+name=lesser
+. "$(dirname "$0")/common.sh"
 failures=0
 esc=$(printf '\033')
-
-tm() { tmux -L "$server" "$@"; }
-cleanup() {
-    tm kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -29,18 +22,7 @@ screen() { tm capture-pane -p -t "$1"; }
 row() { screen "$1" | sed -n "$2p"; }
 flag() { tm display-message -p -t "$1" "#{$2}"; }
 
-# Poll a pane (a bounded number of times) until the fixed string shows.
-wait_for() {
-    tries=0
-    while [ $tries -lt 400 ]; do
-        if screen "$1" | grep -qF -- "$2"; then
-            return 0
-        fi
-        tries=$((tries + 1))
-        sleep 0.05
-    done
-    return 1
-}
+wait_for() { pane_poll shows "$1" "$2"; }
 
 # Start eventview in a new session with the given environment settings.
 start() {

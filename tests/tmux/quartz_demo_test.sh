@@ -6,46 +6,29 @@ build=${1:?usage: quartz_demo_test.sh BUILD_DIR}
 demo=$build/quartz-demo
 [ -x "$demo" ] || { echo "no $demo"; exit 1; }
 
-server=kestrel-demo-$$-$(date +%s)
-tmx() { tmux -L "$server" -f /dev/null "$@"; }
-trap 'tmx kill-server >/dev/null 2>&1' EXIT INT TERM
+name=demo
+. "$(dirname "$0")/common.sh"
 
-screen() { tmx capture-pane -p -t demo 2>/dev/null; }
+screen() { tm capture-pane -p -t demo 2>/dev/null; }
 
-# Polls the pane (at most about 10 s) until it shows the text.
 wait_for() {
-    tries=0
-    while [ $tries -lt 400 ]; do
-        if screen | grep -qF -- "$1"; then
-            return 0
-        fi
-        tries=$((tries + 1))
-        sleep 0.05
-    done
+    pane_poll shows demo "$1" && return 0
     echo "FAIL: the screen never showed: $1"
     screen
     exit 1
 }
 
 wait_gone() {
-    tries=0
-    while [ $tries -lt 400 ]; do
-        if ! screen | grep -qF -- "$1"; then
-            return 0
-        fi
-        tries=$((tries + 1))
-        sleep 0.05
-    done
+    pane_poll gone demo "$1" && return 0
     echo "FAIL: the screen kept showing: $1"
     screen
     exit 1
 }
 
-keys() { tmx send-keys -t demo "$@"; }
+keys() { tm send-keys -t demo "$@"; }
 
-errors=$(mktemp)
-trap 'tmx kill-server >/dev/null 2>&1; rm -f "$errors"' EXIT INT TERM
-tmx new-session -d -s demo -x 80 -y 25 "LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
+errors=$work/errors
+tm -f /dev/null new-session -d -s demo -x 80 -y 25 "LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
 wait_for "ready"
 
 # Opens the Dialogs drop-down and chooses an item by its letter; waits for
@@ -88,7 +71,7 @@ wait_for "controls: 254"
 # Quit ends the program and the session with it.
 keys e; wait_for "Quit"; keys q
 tries=0
-while tmx has-session -t demo 2>/dev/null; do
+while tm has-session -t demo 2>/dev/null; do
     tries=$((tries + 1))
     if [ $tries -ge 200 ]; then
         echo "FAIL: quartz-demo did not end after Quit"

@@ -7,16 +7,9 @@
 set -u
 build=$1
 bin="$build/eventview"
-work=$(mktemp -d)
-server="kestrel-gone-$$"
+name=gone
+. "$(dirname "$0")/common.sh"
 failures=0
-
-tm() { tmux -L "$server" "$@"; }
-cleanup() {
-    tm kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
@@ -26,18 +19,7 @@ fail() {
 screen() { tm capture-pane -p -t "$1"; }
 flag() { tm display-message -p -t "$1" "#{$2}"; }
 
-# Poll a pane (a bounded number of times) until the fixed string shows.
-wait_for() {
-    tries=0
-    while [ $tries -lt 400 ]; do
-        if screen "$1" | grep -qF -- "$2"; then
-            return 0
-        fi
-        tries=$((tries + 1))
-        sleep 0.05
-    done
-    return 1
-}
+wait_for() { pane_poll shows "$1" "$2"; }
 
 # Run eventview in a new session, input from the given terminal ("" for the
 # session's own), the terminal modes of its input saved around the run.
