@@ -31,18 +31,6 @@ std::string stored(const temp_drives &drives, const std::string &path) {
     return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
 }
 
-unsigned attributes(const char *path) {
-    unsigned value = 0xFFFF;
-    unsigned code = dos_getfileattr(path, &value);
-    return code == 0 ? value : 0x1000 | code;
-}
-
-mode_t mode_of(const temp_drives &drives, const std::string &path) {
-    struct stat status;
-    stat(drives.host(path).c_str(), &status);
-    return status.st_mode & 0777;
-}
-
 #define NEED_XATTRS(drives)                                                                        \
     if (!(drives).xattrs())                                                                        \
     GTEST_SKIP() << "the temporary drives keep no user extended attributes"
@@ -54,8 +42,8 @@ TEST(DosAttributes, StoredFormsFromOtherProgramsAreRead) {
     drives.write("C:\\samba", "");
     store(drives, "C:\\text", fixture("dosattrib_text"));
     store(drives, "C:\\samba", fixture("dosattrib_v5"));
-    EXPECT_EQ(attributes("C:\\text"), unsigned{DOS_A_HIDDEN | DOS_A_ARCH});
-    EXPECT_EQ(attributes("C:\\samba"), unsigned{DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\text"), unsigned{DOS_A_HIDDEN | DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\samba"), unsigned{DOS_A_ARCH});
 
     dos_find_t find;
     ASSERT_EQ(dos_findfirst("C:\\text", DOS_A_HIDDEN, &find), 0u);
@@ -109,15 +97,15 @@ TEST(DosAttributes, WithoutTheStoredValueNameAndPermissionDecide) {
     chmod(drives.host("C:\\locked").c_str(), 0444);
     drives.make_dir("C:\\dir");
     drives.make_dir("C:\\.config");
-    EXPECT_EQ(attributes("C:\\plain"), unsigned{DOS_A_ARCH});
-    EXPECT_EQ(attributes("C:\\.profile"), unsigned{DOS_A_HIDDEN | DOS_A_ARCH});
-    EXPECT_EQ(attributes("C:\\locked"), unsigned{DOS_A_RDONLY | DOS_A_ARCH});
-    EXPECT_EQ(attributes("C:\\dir"), unsigned{DOS_A_SUBDIR});
-    EXPECT_EQ(attributes("C:\\.config"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
-    EXPECT_EQ(attributes("C:\\missing"), 0x1002u);
-    EXPECT_EQ(attributes("C:\\nodir\\missing"), 0x1003u);
-    EXPECT_EQ(attributes("C:\\plain\\x"), 0x1003u);
-    EXPECT_EQ(attributes("Q:\\x"), 0x1003u);
+    EXPECT_EQ(attributes_or_error("C:\\plain"), unsigned{DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\.profile"), unsigned{DOS_A_HIDDEN | DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\locked"), unsigned{DOS_A_RDONLY | DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\dir"), unsigned{DOS_A_SUBDIR});
+    EXPECT_EQ(attributes_or_error("C:\\.config"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
+    EXPECT_EQ(attributes_or_error("C:\\missing"), 0x1002u);
+    EXPECT_EQ(attributes_or_error("C:\\nodir\\missing"), 0x1003u);
+    EXPECT_EQ(attributes_or_error("C:\\plain\\x"), 0x1003u);
+    EXPECT_EQ(attributes_or_error("Q:\\x"), 0x1003u);
     EXPECT_EQ(dos_setfileattr("C:\\missing", DOS_A_ARCH), 2u);
 }
 
@@ -128,25 +116,25 @@ TEST(DosAttributes, WhatIsWrittenIsReadBackAndReadOnlyIsThePermission) {
     chmod(drives.host("C:\\file").c_str(), 0664);
     ASSERT_EQ(dos_setfileattr("C:\\file", DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH), 0u);
     EXPECT_EQ(stored(drives, "C:\\file"), "0x26");
-    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\file"), unsigned{DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH});
 
     ASSERT_EQ(dos_setfileattr("C:\\file", DOS_A_RDONLY), 0u);
     EXPECT_EQ(stored(drives, "C:\\file"), "0x1");
-    EXPECT_EQ(mode_of(drives, "C:\\file"), 0444u);
-    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_RDONLY});
+    EXPECT_EQ(drives.mode("C:\\file"), 0444u);
+    EXPECT_EQ(attributes_or_error("C:\\file"), unsigned{DOS_A_RDONLY});
 
     ASSERT_EQ(dos_setfileattr("C:\\file", DOS_A_ARCH), 0u);
-    EXPECT_EQ(mode_of(drives, "C:\\file"), 0644u); // the owner's write permission comes back
-    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_ARCH});
+    EXPECT_EQ(drives.mode("C:\\file"), 0644u); // the owner's write permission comes back
+    EXPECT_EQ(attributes_or_error("C:\\file"), unsigned{DOS_A_ARCH});
 
     // A stored value overrides the name's hidden rule; a directory keeps its bit.
     drives.write("C:\\.shown", "");
     ASSERT_EQ(dos_setfileattr("C:\\.shown", DOS_A_ARCH), 0u);
-    EXPECT_EQ(attributes("C:\\.shown"), unsigned{DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\.shown"), unsigned{DOS_A_ARCH});
     drives.make_dir("C:\\dir");
     ASSERT_EQ(dos_setfileattr("C:\\dir", DOS_A_HIDDEN | DOS_A_SUBDIR | DOS_A_VOLID), 0u);
     EXPECT_EQ(stored(drives, "C:\\dir"), "0x12");
-    EXPECT_EQ(attributes("C:\\dir"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
+    EXPECT_EQ(attributes_or_error("C:\\dir"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
 }
 
 } // namespace

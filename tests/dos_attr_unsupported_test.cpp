@@ -2,7 +2,6 @@
 // host's attribute calls are replaced in this test program so that every
 // one of them fails with ENOTSUP, as on such a file system.
 #include <cerrno>
-#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <gtest/gtest.h>
@@ -39,39 +38,27 @@ int fsetxattr(int, const char *, const void *, size_t, int) {
 
 namespace {
 
-unsigned attributes(const char *path) {
-    unsigned value = 0xFFFF;
-    unsigned code = dos_getfileattr(path, &value);
-    return code == 0 ? value : 0x1000 | code;
-}
-
-mode_t mode_of(const temp_drives &drives, const std::string &path) {
-    struct stat status;
-    stat(drives.host(path).c_str(), &status);
-    return status.st_mode & 0777;
-}
-
 TEST(DosAttributesUnsupported, ReadingFallsBackToNameAndPermission) {
     temp_drives drives;
     drives.write("C:\\plain.txt", "x");
     drives.write("C:\\.hidden", "x");
     drives.make_dir("C:\\dir");
-    EXPECT_EQ(attributes("C:\\plain.txt"), unsigned{DOS_A_ARCH});
-    EXPECT_EQ(attributes("C:\\.hidden") & DOS_A_HIDDEN, unsigned{DOS_A_HIDDEN});
-    EXPECT_EQ(attributes("C:\\dir") & DOS_A_SUBDIR, unsigned{DOS_A_SUBDIR});
+    EXPECT_EQ(attributes_or_error("C:\\plain.txt"), unsigned{DOS_A_ARCH});
+    EXPECT_EQ(attributes_or_error("C:\\.hidden") & DOS_A_HIDDEN, unsigned{DOS_A_HIDDEN});
+    EXPECT_EQ(attributes_or_error("C:\\dir") & DOS_A_SUBDIR, unsigned{DOS_A_SUBDIR});
 }
 
 TEST(DosAttributesUnsupported, ArchiveHiddenAndSystemCannotChangeAndNothingDoes) {
     temp_drives drives;
     drives.write("C:\\file", "contents");
-    mode_t before = mode_of(drives, "C:\\file");
+    unsigned before = drives.mode("C:\\file");
     for (unsigned wanted :
          {0u, unsigned{DOS_A_HIDDEN | DOS_A_ARCH}, unsigned{DOS_A_SYSTEM | DOS_A_ARCH},
           unsigned{DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_ARCH}}) {
         SCOPED_TRACE(wanted);
         EXPECT_EQ(dos_setfileattr("C:\\file", wanted), 5u);
-        EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_ARCH});
-        EXPECT_EQ(mode_of(drives, "C:\\file"), before);
+        EXPECT_EQ(attributes_or_error("C:\\file"), unsigned{DOS_A_ARCH});
+        EXPECT_EQ(drives.mode("C:\\file"), before);
     }
     EXPECT_EQ(drives.read("C:\\file"), "contents");
 }
@@ -80,11 +67,11 @@ TEST(DosAttributesUnsupported, ReadOnlyAloneStillGoesThroughThePermission) {
     temp_drives drives;
     drives.write("C:\\file", "contents");
     EXPECT_EQ(dos_setfileattr("C:\\file", DOS_A_RDONLY | DOS_A_ARCH), 0u);
-    EXPECT_EQ(attributes("C:\\file"), unsigned{DOS_A_RDONLY | DOS_A_ARCH});
-    EXPECT_EQ(mode_of(drives, "C:\\file") & 0222, 0u);
+    EXPECT_EQ(attributes_or_error("C:\\file"), unsigned{DOS_A_RDONLY | DOS_A_ARCH});
+    EXPECT_EQ(drives.mode("C:\\file") & 0222, 0u);
     EXPECT_EQ(dos_unlink("C:\\file"), -1);
     EXPECT_EQ(dos_setfileattr("C:\\file", DOS_A_ARCH), 0u);
-    EXPECT_NE(mode_of(drives, "C:\\file") & 0200, 0u);
+    EXPECT_NE(drives.mode("C:\\file") & 0200, 0u);
     EXPECT_EQ(dos_unlink("C:\\file"), 0);
 }
 

@@ -149,3 +149,17 @@ void temp_drives::make_link(const std::string &target, const std::string &dos_pa
         throw std::runtime_error("cannot create a link");
     }
 }
+
+unsigned temp_drives::mode(const std::string &dos_path) const {
+    struct stat status;
+    if (stat(host(dos_path).c_str(), &status) != 0) {
+        return 0;
+    }
+    return status.st_mode & 0777;
+}
+
+unsigned attributes_or_error(const char *path) {
+    unsigned value = 0xFFFF;
+    unsigned code = dos_getfileattr(path, &value);
+    return code == 0 ? value : 0x1000 | code;
+}

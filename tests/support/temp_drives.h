@@ -25,6 +25,7 @@ class temp_drives {
     bool exists(const std::string &dos_path) const;      // without following a link
     void make_dir(const std::string &dos_path) const;
     void make_link(const std::string &target, const std::string &dos_path) const;
+    unsigned mode(const std::string &dos_path) const; // permission bits (0777) of the host file
 
     // Can files on these drives carry user extended attributes?
     bool xattrs() const { return xattrs_; }
@@ -34,3 +35,7 @@ class temp_drives {
     std::string saved_cwd_;
     bool xattrs_ = false;
 };
+
+// The attribute byte of a DOS path as the DOS layer reads it, or 1000h plus
+// the DOS error code when it cannot.
+unsigned attributes_or_error(const char *path);
