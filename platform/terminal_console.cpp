@@ -107,20 +107,6 @@ long now_ms() {
     return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
 }
 
-void write_text(int fd, const char *text, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, text, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return;
-        }
-        text += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 // State the signal handlers use: set up before they are installed.
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0;
@@ -221,7 +207,7 @@ class terminal_console : public pc_console {
         suspend();
         if (isatty(STDOUT_FILENO)) {
             static const char clear[] = "\x1b[H\x1b[2J";
-            write_text(STDOUT_FILENO, clear, sizeof clear - 1);
+            terminal_write_all(STDOUT_FILENO, clear, sizeof clear - 1);
         }
     }
 
@@ -328,9 +314,9 @@ class terminal_console : public pc_console {
             return;
         }
         if (on) {
-            write_text(out_fd_, MOUSE_ON, sizeof MOUSE_ON - 1);
+            terminal_write_all(out_fd_, MOUSE_ON, sizeof MOUSE_ON - 1);
         } else {
-            write_text(out_fd_, MOUSE_OFF, sizeof MOUSE_OFF - 1);
+            terminal_write_all(out_fd_, MOUSE_OFF, sizeof MOUSE_OFF - 1);
         }
     }
 

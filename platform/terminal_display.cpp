@@ -138,20 +138,6 @@ bool locale_writes(wchar_t wc) {
     return std::wcrtomb(bytes, wc, &state) != static_cast<size_t>(-1);
 }
 
-void write_all(int fd, const char *data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return; // the terminal is gone; the input side notices
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 // ncurses learns the size from the environment, as it cannot ask the memory
 // file: it must start with the right one, or it sets the scrolling region to
 // the wrong lines. The environment is put back, so commands run later see
@@ -415,5 +401,19 @@ void terminal_display::forward() {
         return;
     }
     last_write_ = static_cast<size_t>(got);
-    write_all(out_fd_, buffer_.data(), last_write_);
+    terminal_write_all(out_fd_, buffer_.data(), last_write_);
+}
+
+void terminal_write_all(int fd, const char *data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return; // the terminal is gone; the input side notices
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
 }

@@ -28,6 +28,10 @@ struct terminal_frame {
 
 enum class terminal_colours { none, eight, sixteen };
 
+// Write all of data to fd, again after an interruption; a terminal that is
+// gone ends the write quietly (the input side notices it).
+void terminal_write_all(int fd, const char *data, size_t size);
+
 class terminal_display {
   public:
     terminal_display() = default;
