@@ -13,6 +13,7 @@
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
+#include "support/raw_cells.h"
 #include "wm.h"
 
 // The allocation that fails: the n-th nothrow new from now (0 the next one),
@@ -36,11 +37,6 @@ struct freed {
     void operator()(char *p) const { std::free(p); }
 };
 using text_ptr = std::unique_ptr<char, freed>;
-
-std::vector<uint8_t> video_cells() {
-    const uint8_t *page = pc_video_page();
-    return std::vector<uint8_t>(page, page + 80 * 2 * screen_rows);
-}
 
 class dialog_test : public ::testing::Test {
   protected:

@@ -15,6 +15,7 @@
 #include "screen.h"
 #include "skin.h"
 #include "support/probe_widget.h"
+#include "support/raw_cells.h"
 #include "window.h"
 #include "wm.h"
 
@@ -51,11 +52,6 @@ struct sample_menu {
         {},
     };
 };
-
-std::vector<uint8_t> video_cells() {
-    const uint8_t *page = pc_video_page();
-    return std::vector<uint8_t>(page, page + 80 * 2 * screen_rows);
-}
 
 class menu_test : public ::testing::Test {
   protected:
