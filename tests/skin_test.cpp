@@ -282,9 +282,14 @@ struct skin_load_search : skin_fixture {
     }
 };
 
-TEST_F(skin_load_search, current_directory_first_then_the_program_directory) {
+TEST_F(skin_load_search, current_directory_first_then_the_program_directory_then_its_data) {
     // Nowhere: the desktop is blank white on black, the cursor row black on grey.
     EXPECT_EQ(run_child(), "desktop 0 15 0 window 15 listbox 0 7\n");
+
+    // An installed program's data directory, beside its own: ..\share\kestrel.
+    fs::create_directories(directory / "share" / "kestrel");
+    write(directory / "share" / "kestrel" / "quartz.ini", "[listbox]\nhighlight.background=3\n");
+    EXPECT_EQ(run_child(), "desktop 0 15 0 window 15 listbox 0 3\n");
 
     write(program_directory / "quartz.ini", "[window]\nforeground=red\n");
     EXPECT_EQ(run_child(), "desktop 0 15 0 window 4 listbox 0 7\n");
