@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -101,22 +100,23 @@ int write_all(int handle, const void *buffer, size_t count) {
 // Standard output and error are the DOS console, which shows code page 437:
 // on the host they are text in the user's character set, so an accented
 // letter of a catalog text reads as that letter, not as a stray byte. The
-// count returned is of the bytes given, as the console took them.
+// count returned is of the bytes given, as far as the host took them.
 int write_console(int handle, const uint8_t *bytes, unsigned count) {
+    int taken = static_cast<int>(count > INT_MAX / 4 ? INT_MAX / 4 : count);
     std::string text;
-    std::vector<size_t> ends; // where each given byte's text ends
-    unsigned taken = count > INT_MAX / 4 ? INT_MAX / 4 : count;
-    for (unsigned i = 0; i < taken; ++i) {
-        cp437_append_host_text(text, bytes + i, 1);
-        ends.push_back(text.size());
-    }
+    cp437_append_host_text(text, bytes, taken);
     int written = write_all(handle, text.data(), text.size());
-    if (written < 0) {
-        return -1;
+    if (written < 0 || static_cast<size_t>(written) == text.size()) {
+        return written < 0 ? -1 : taken;
     }
+    // Cut short: count the given bytes whose whole text went out.
+    std::string sent;
     int whole = 0;
-    while (whole < static_cast<int>(taken) &&
-           ends[static_cast<size_t>(whole)] <= static_cast<size_t>(written)) {
+    while (whole < taken) {
+        cp437_append_host_text(sent, bytes + whole, 1);
+        if (sent.size() > static_cast<size_t>(written)) {
+            break;
+        }
         ++whole;
     }
     return whole;

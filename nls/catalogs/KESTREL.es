@@ -36,7 +36,7 @@
 6.3:Pegar
 6.4:Cambiar nombre
 6.5:Cambiar atributos
-6.6:Archivo
+6.6:Para archivar
 6.7:Oculto
 6.8:Solo lectura
 6.9:Sistema
@@ -45,7 +45,7 @@
 # File manager: View menu
 7.0:Ver
 7.1:Actualizar
-7.2:Mostrar elementos de archivo
+7.2:Mostrar elementos para archivar
 7.3:Mostrar elementos ocultos
 7.4:Mostrar elementos de solo lectura
 7.5:Mostrar elementos de sistema
