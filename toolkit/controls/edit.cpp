@@ -22,6 +22,18 @@ bool is_line_feed(const char *c) {
     return c != nullptr && *c == '\n';
 }
 
+uint16_t count_line_feeds(const char *text, size_t length) {
+    uint16_t count = 0;
+    const char *end = text + length;
+    for (const char *p = text; p != end; ++p) {
+        p = static_cast<const char *>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+        if (p == nullptr)
+            break;
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 edit::edit(int16_t x, int16_t y, int16_t w, int16_t h) : widget(x, y, w, h) {
@@ -37,12 +49,7 @@ int edit::load(const char *new_text, size_t length) {
         return -1;
     if (text.assign(new_text, length) != 0)
         return -1;
-    uint16_t count = 0;
-    for (size_t i = 0; i < length; ++i) {
-        if (new_text[i] == '\n')
-            ++count;
-    }
-    line_feeds = count;
+    line_feeds = count_line_feeds(new_text, length);
     cursor_x = cursor_y = goal_column = cursor = 0;
     scroll_x = scroll_y = top = 0;
     return 0;
