@@ -7,6 +7,7 @@
 #include <new>
 
 #include "button.h"
+#include "edit.h"
 #include "entry.h"
 #include "inputdlg.h"
 #include "label.h"
@@ -136,6 +137,51 @@ void on_controls(menuitem *, uint16_t) {
     show_number("controls", result);
 }
 
+// The Editor window: a multi-line edit loaded with a few paragraphs, some
+// lines wider and more of them than the view shows. Escape closes it and
+// the result line tells how many lines and characters it held.
+const char editor_text[] = "QUARTZ edit control\n"
+                           "\n"
+                           "This is a multi-line editor. Type to overwrite the text under the\n"
+                           "cursor, or press Insert to switch to inserting (the cursor turns\n"
+                           "into an underline). Enter splits a line, Backspace at the start of\n"
+                           "a line joins it to the one above, and Delete at the end of a line\n"
+                           "joins the next one to it.\n"
+                           "\n"
+                           "The arrow keys move by character and by line; Up and Down try to keep\n"
+                           "the column you were in. Home and End go to the ends of the line.\n"
+                           "\n"
+                           "This line is much wider than the editor, so moving to its end with End "
+                           "scrolls every line sideways.\n"
+                           "\n"
+                           "The text lives in a gap buffer that grows 512 bytes at a time, up\n"
+                           "to 65,024 bytes; the view scrolls down when the cursor leaves the\n"
+                           "last row, without ever counting lines from the start of the text.\n";
+
+void on_editor(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(5, 2, 70, 18);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Editor");
+    edit *text = put(*win, new (std::nothrow) edit(0, 0, 68, 15));
+    if (text != nullptr) {
+        text->set_text(editor_text);
+    }
+    caption(*win, 1, 15, 66, 1, "Insert switches insert and overwrite; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    char line[60];
+    std::snprintf(line, sizeof line, "editor: %u lines, %u characters",
+                  text != nullptr ? text->line_feeds + 1u : 0u,
+                  text != nullptr ? unsigned{text->text.length()} : 0u);
+    win->blur(); // hides the editor's cursor
+    delete win;
+    wm_redraw_all(nullptr);
+    show_result(line);
+}
+
 void on_quit(menuitem *, uint16_t) {
     wm_remove(desk);
 }
@@ -148,6 +194,7 @@ menuitem dialog_items[] = {
 };
 menuitem control_items[] = {
     {"Show controls", 0, nullptr, 0, 0, on_controls, 0},
+    {"Editor", 0, nullptr, 0, 0, on_editor, 0},
     {},
 };
 menuitem exit_items[] = {
