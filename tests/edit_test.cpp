@@ -186,6 +186,15 @@ TEST_F(edit_test, down_and_up_keep_the_goal_column) {
     }
 }
 
+TEST_F(edit_test, up_and_down_keep_the_column_that_backspace_left) {
+    edit e(X, Y, 20, 6);
+    ASSERT_EQ(e.set_text("abcdef\nabcdef"), 0);
+    press(e, KEY_END);
+    press(e, KEY_BACKSPACE, 2);
+    press(e, KEY_DOWN);
+    EXPECT_EQ(view_of(e), (view{9, 4, 1, 0, 0, 0}));
+}
+
 TEST_F(edit_test, down_onto_the_empty_line_after_a_final_line_feed_goes_to_the_end) {
     edit e(X, Y, 20, 6);
     ASSERT_EQ(e.set_text("abc\n"), 0);
