@@ -221,6 +221,17 @@ TEST(group_children, destroying_a_window_destroys_its_children_last_first) {
     EXPECT_EQ(log, (std::vector<std::string>{"~3", "~2", "~1"}));
 }
 
+TEST(group_children, a_title_replaced_by_itself_or_a_part_of_it_survives) {
+    window win(0, 0, 20, 10);
+    win.set_title("File Manager");
+    EXPECT_EQ(win.set_title(win.title), 0);
+    EXPECT_STREQ(win.title, "File Manager");
+    EXPECT_EQ(win.set_title(win.title + 5), 0);
+    EXPECT_STREQ(win.title, "Manager");
+    EXPECT_EQ(win.set_title(win.title + 7), 0); // the empty tail is a title of its own
+    EXPECT_STREQ(win.title, "");
+}
+
 TEST(group_children, damage_is_passed_to_every_child) {
     group g(0, 0, 10, 10);
     probe *p = new probe(0, 0, 1, 1), *q = new probe(1, 0, 1, 1);

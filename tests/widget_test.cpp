@@ -1,5 +1,6 @@
 // Rectangles, the pointer array, the widget base and the drawing context
 // (origins, clips, clipped drawing) on the scripted console.
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "draw.h"
@@ -235,6 +236,24 @@ TEST(widget_base, construction_and_base_operations) {
     EXPECT_EQ(p.h, 5);
     EXPECT_TRUE(p.close(false)); // close_removes: agrees, stays as it is
     EXPECT_EQ(p.flags, 0x17);
+}
+
+TEST(widget_base, a_text_replaced_by_itself_or_a_part_of_it_is_copied_before_the_free) {
+    struct {
+        int offset; // where in the field's own text the new text starts
+        const char *result;
+    } cases[] = {{0, "Directory"}, {3, "ectory"}, {9, nullptr}}; // 9: the empty tail
+    for (auto c : cases) {
+        char *field = nullptr;
+        widget_replace_text(field, "Directory");
+        widget_replace_text(field, field + c.offset);
+        if (c.result == nullptr) {
+            EXPECT_EQ(field, nullptr) << c.offset;
+        } else {
+            EXPECT_STREQ(field, c.result) << c.offset;
+        }
+        std::free(field);
+    }
 }
 
 TEST(widget_base, screen_position_adds_every_ancestor_frame) {
