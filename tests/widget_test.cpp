@@ -2,6 +2,7 @@
 // (origins, clips, clipped drawing) on the scripted console.
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "draw.h"
 #include "platform/scripted_console.h"
@@ -173,6 +174,19 @@ TEST_F(drawing, frame_draws_its_corners_over_the_lines) {
     EXPECT_EQ(console.text_at(2, 3, 5), "c---d");
     draw_frame(rect{10, 0, 1, 1}, glyphs, 7, 0);
     EXPECT_EQ(console.char_at(12, 1), 'd'); // every corner on one cell: the last wins
+}
+
+TEST_F(drawing, a_frame_of_width_or_height_0_draws_nothing) {
+    const uint8_t glyphs[6] = {'-', '|', 'a', 'b', 'c', 'd'};
+    origin_translate(10, 5);
+    const rect cases[] = {{0, 0, 0, 4}, {0, 0, 6, 0}, {0, 0, 0, 0}, {-10, -5, 0, 25}};
+    for (const rect &r : cases) {
+        draw_frame(r, glyphs, 7, 0);
+        for (int row = 0; row < 25; ++row) {
+            ASSERT_EQ(console.row_text(row), std::string(80, '.'))
+                << r.x << "," << r.y << " " << r.w << "x" << r.h << " row " << row;
+        }
+    }
 }
 
 // A push that cannot be recorded must not let its pop restore an older

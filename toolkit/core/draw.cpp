@@ -172,6 +172,9 @@ void draw_text(int16_t x, int16_t y, const char *text, int16_t length, uint8_t f
 }
 
 void draw_frame(const rect &r, const uint8_t *glyphs, uint8_t fg, uint8_t bg) {
+    if (r.w <= 0 || r.h <= 0) {
+        return; // an empty frame has no sides, so none is drawn beside it
+    }
     int16_t right = narrow(r.x + r.w - 1);
     int16_t bottom = narrow(r.y + r.h - 1);
     draw_hline(r.x, r.y, glyphs[0], r.w, fg, bg);
