@@ -59,7 +59,8 @@ menuitem *menuitem_next(menuitem *item);
 // Row count (entries plus divider rows) and widest row of the level at first.
 void menuitem_measure(const menuitem *first, uint16_t *rows, uint16_t *width);
 // The first enabled, non-submenu entry of the level at first or of any
-// submenu below it whose scan code (low byte) is scan; NULL when none.
+// enabled submenu below it whose scan code (low byte) is scan; NULL when
+// none. The items of a disabled submenu are never found.
 menuitem *menuitem_find_scancode(menuitem *first, uint8_t scan);
 
 // A title as the bar laid it out.

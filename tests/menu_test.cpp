@@ -108,15 +108,27 @@ TEST(menu_levels, measure_counts_divider_rows_and_the_widest_row) {
 TEST(menu_levels, accelerator_search_covers_submenus_and_skips_disabled_items) {
     sample_menu s;
     menuitem *m = s.items;
+    // A disabled submenu holding an enabled one: neither level is searched.
+    menuitem nested[] = {
+        {"Off", 0, nullptr, 0, MENUITEM_SUBMENU | MENUITEM_DISABLED, nullptr, 0},
+        {"Inner", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+        {"Hidden", 0, nullptr, 0x21, 0, nullptr, 0},
+        {},
+        {"Also hidden", 0, nullptr, 0x22, 0, nullptr, 0},
+        {},
+        {"After", 0, nullptr, 0x23, 0, nullptr, 0},
+        {},
+    };
     struct {
         menuitem *start;
         uint8_t scan;
         menuitem *found;
     } cases[] = {
-        {m, 0x3C, &m[0]},       {m, 0x30, &m[6]},     // inside a submenu
-        {m, 0x20, &m[8]},       {m, 0x2D, &m[11]},    // after two closed levels
-        {m, 0x3D, nullptr},     {m, 0x00, nullptr},   // disabled; 0 is no accelerator
-        {&m[5], 0x2D, nullptr}, {&m[5], 0x30, &m[6]}, // the start level's end stops
+        {m, 0x3C, &m[0]},        {m, 0x30, &m[6]},   // inside a submenu
+        {m, 0x20, nullptr},      {m, 0x2D, &m[11]},  // inside a disabled submenu; after two levels
+        {m, 0x3D, nullptr},      {m, 0x00, nullptr}, // disabled; 0 is no accelerator
+        {&m[5], 0x2D, nullptr},  {&m[5], 0x30, &m[6]}, // the start level's end stops
+        {nested, 0x21, nullptr}, {nested, 0x22, nullptr}, {nested, 0x23, &nested[6]},
     };
     for (auto c : cases) {
         EXPECT_EQ(menuitem_find_scancode(c.start, c.scan), c.found) << "scan " << int(c.scan);
@@ -230,6 +242,11 @@ TEST_F(menu_test, keyboard_walks) {
         {"a hot letter, any case", {"q"}, MENU_CHOSEN, 1, 5},
         {"an accelerator", {"F2"}, MENU_CHOSEN, 1, 1},
         {"an accelerator inside a submenu", {"Alt+B"}, MENU_CHOSEN, 1, 11},
+        {"an accelerator inside a disabled submenu does nothing",
+         {"Alt+D", "Esc"},
+         RESULT_ESCAPE,
+         0,
+         0},
         {"Left in a pop-up does nothing", {"Left", "Right", "Enter"}, MENU_CHOSEN, 1, 1},
         {"Right opens a submenu", {"m", "Down", "Enter"}, MENU_CHOSEN, 1, 11},
         {"Left closes only the submenu", {"m", "Left", "Down", "Enter"}, MENU_CHOSEN, 1, 5},

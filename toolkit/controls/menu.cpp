@@ -132,7 +132,13 @@ menuitem *menuitem_find_scancode(menuitem *first, uint8_t scan) {
             }
             --depth;
         } else if (is_submenu(item)) {
-            ++depth; // a submenu header opens a level, disabled or not
+            if (is_disabled(item)) {
+                // A submenu that can never be opened offers none of its items;
+                // the walk goes on after its whole block.
+                item = menuitem_next(item) - 1;
+            } else {
+                ++depth;
+            }
         } else if (!is_disabled(item) && (item->scancode & 0xFF) == scan) {
             return item;
         }
