@@ -13,9 +13,14 @@
 // never restores an entry older than its own push.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rect.h"
+
+// The stacks are grown here (std::realloc by default) and released with
+// std::free; a test may put a failing allocator in its place.
+extern void *(*draw_reallocate)(void *entries, size_t size);
 
 void origin_push();
 void origin_pop(); // does nothing when the stack is empty

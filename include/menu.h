@@ -131,5 +131,6 @@ class menu : public window {
 // Shows the level at items as a menu with its top-left corner at (x, y),
 // runs it modally and puts the screen cells under it back. opener is the
 // menu a submenu opens from (NULL otherwise); from_menubar marks a
-// drop-down. Returns the menu's result, 0 when it could not be created.
+// drop-down. Returns the menu's result, 0 when it could not be created or
+// the cells under it could not be saved (nothing is shown then).
 uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from_menubar);

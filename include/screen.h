@@ -5,6 +5,7 @@
 // byte (foreground + 16 x background, each kept to its 4 bits).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rect.h"
@@ -28,6 +29,10 @@ void screen_put_text(int16_t x, int16_t y, const char *text, int16_t count, uint
 void screen_set_attr(int16_t x, int16_t y, int16_t count, uint8_t fg, uint8_t bg);
 void screen_read_row(uint16_t *cells, int16_t count, int16_t x, int16_t y);
 void screen_write_row(int16_t x, int16_t y, const uint16_t *cells, int16_t count);
+
+// The buffers of screen_save_rect are allocated here (std::malloc by
+// default); a test may put a failing allocator in its place.
+extern void *(*screen_allocate)(size_t size);
 
 // Save the cells under a rectangle into a new buffer that the caller frees
 // with free() after restoring; null when out of memory, and for an empty

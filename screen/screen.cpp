@@ -5,6 +5,8 @@
 
 #include "platform/pc.h"
 
+void *(*screen_allocate)(size_t size) = std::malloc;
+
 uint8_t saved_mode = 3;
 uint16_t adapter_class = 0;
 int16_t screen_cols = 80;
@@ -318,7 +320,7 @@ uint16_t *screen_save_rect(const rect &r) {
         return nullptr;
     }
     size_t cells = static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
-    uint16_t *buffer = static_cast<uint16_t *>(std::malloc(cells * 2));
+    uint16_t *buffer = static_cast<uint16_t *>(screen_allocate(cells * 2));
     if (buffer == nullptr) {
         return nullptr;
     }

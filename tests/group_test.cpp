@@ -1,5 +1,6 @@
 // Groups (ownership, focus, keys, hot keys, mouse routing, drawing inside
 // the frame) and windows (fill, border, frame buttons, title).
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -230,6 +231,14 @@ TEST(group_children, a_child_the_array_cannot_hold_stays_unattached) {
     EXPECT_EQ(g.add(&extra), -1);
     EXPECT_EQ(extra.parent, nullptr);
     EXPECT_EQ(g.children.count, 30);
+
+    // The same when the first slots cannot be allocated.
+    group fresh(0, 0, 10, 10);
+    ptr_array_reallocate = [](void *, size_t) -> void * { return nullptr; };
+    EXPECT_EQ(fresh.add(&extra), -1);
+    ptr_array_reallocate = std::realloc;
+    EXPECT_EQ(extra.parent, nullptr);
+    EXPECT_EQ(fresh.children.count, 0);
 }
 
 TEST(group_children, destroying_a_window_destroys_its_children_last_first) {

@@ -496,6 +496,45 @@ TEST_F(menu_test, same_hot_letter_the_first_item_wins) {
     EXPECT_EQ(log_.data, 1);
 }
 
+void *no_memory(size_t) {
+    return nullptr;
+}
+void *no_slots(void *, size_t) {
+    return nullptr;
+}
+
+// A menu whose cells cannot be saved could not put the screen back: it is
+// not shown at all, like one that cannot be created.
+TEST_F(menu_test, a_menu_whose_cells_cannot_be_saved_is_not_shown) {
+    screen_put_text(10, 3, "under the menu", 14, 14, 1);
+    std::vector<uint8_t> before = video_cells();
+    console.key("Enter");
+    screen_allocate = no_memory;
+    uint8_t result = menu_show(sample.items, 10, 3, nullptr, false);
+    screen_allocate = std::malloc;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(log_.calls, 0);
+    EXPECT_EQ(video_cells(), before);
+    EXPECT_EQ(console.steps_left(), 1u); // the key was never read
+}
+
+// Rows that cannot be recorded are dropped: the frame keeps its measured
+// size, and the menu behaves as one without rows.
+TEST_F(menu_test, rows_that_cannot_be_recorded_leave_an_empty_frame) {
+    console.then([&] {
+        EXPECT_EQ(console.text_at(10, 3, 15), "┌─────────────┐");
+        EXPECT_EQ(console.text_at(10, 4, 15), "│             │");
+        EXPECT_EQ(console.text_at(10, 10, 15), "│             │");
+        EXPECT_EQ(console.text_at(10, 11, 15), "└─────────────┘");
+    });
+    console.key("Enter").key("Down").key("F2").press(12, 4).release(12, 4).key("Esc");
+    ptr_array_reallocate = no_slots;
+    uint8_t result = menu_show(sample.items, 10, 3, nullptr, false);
+    ptr_array_reallocate = std::realloc;
+    EXPECT_EQ(result, RESULT_ESCAPE);
+    EXPECT_EQ(log_.calls, 0);
+}
+
 TEST_F(menu_test, an_empty_level_shows_a_frame_and_only_esc_closes_it) {
     menuitem empty[1] = {};
     console.then([&] {

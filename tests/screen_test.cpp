@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 #include "platform/pc.h"
 #include "platform/scripted_console.h"
@@ -203,6 +204,21 @@ TEST_F(screen_test, absurd_rectangles_save_nothing) {
     uint16_t cell = 'z' | 0x0700;
     screen_restore_rect(&cell, rect{0, 0, -1, 1});
     EXPECT_NE(console.char_at(0, 0), 'z');
+}
+
+void *no_memory(size_t) {
+    return nullptr;
+}
+
+TEST_F(screen_test, saving_without_memory_gives_null_and_restoring_null_changes_nothing) {
+    screen_put_text(0, 0, "kept", 4, 7, 0);
+    std::vector<std::string> before = console.screen_text();
+    screen_allocate = no_memory;
+    uint16_t *saved = screen_save_rect(rect{0, 0, 10, 2});
+    screen_allocate = std::malloc;
+    EXPECT_EQ(saved, nullptr);
+    screen_restore_rect(saved, rect{0, 0, 10, 2});
+    EXPECT_EQ(console.screen_text(), before);
 }
 
 TEST_F(screen_test, nested_buffering_ends_at_the_first_flush) {

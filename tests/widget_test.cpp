@@ -102,6 +102,33 @@ TEST(ptr_array_ops, a_fixed_or_full_array_refuses_and_stays_unchanged) {
     ptr_array_free(big);
 }
 
+void *no_slots(void *, size_t) {
+    return nullptr;
+}
+
+TEST(ptr_array_ops, an_array_that_cannot_grow_for_want_of_memory_stays_unchanged) {
+    ptr_array a;
+    ptr_array_init(a, 2);
+    ptr_array_reallocate = no_slots;
+    EXPECT_EQ(ptr_array_push(a, &items[0]), -1); // not even the first slots
+    EXPECT_EQ(a.items, nullptr);
+    EXPECT_EQ(a.capacity, 0);
+    ptr_array_reallocate = std::realloc;
+    ASSERT_EQ(ptr_array_push(a, &items[0]), 0);
+    ASSERT_EQ(ptr_array_push(a, &items[1]), 0);
+    void **slots = a.items;
+    ptr_array_reallocate = no_slots;
+    EXPECT_EQ(ptr_array_push(a, &items[2]), -1);
+    ptr_array_reallocate = std::realloc;
+    EXPECT_EQ(a.count, 2);
+    EXPECT_EQ(a.capacity, 2);
+    EXPECT_EQ(a.items, slots);
+    EXPECT_EQ(a.items[1], &items[1]);
+    EXPECT_EQ(ptr_array_push(a, &items[2]), 0); // memory again: it grows as usual
+    EXPECT_EQ(a.capacity, 4);
+    ptr_array_free(a);
+}
+
 class drawing : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -109,6 +136,7 @@ class drawing : public ::testing::Test {
         screen_fill('.', 7, 0);
     }
     void TearDown() override {
+        draw_reallocate = std::realloc;
         origin_reset();
         clip_reset();
     }
@@ -230,6 +258,31 @@ TEST_F(drawing, nothing_is_drawn_while_an_origin_push_is_unrecorded) {
     origin_pop();
     draw_text(0, 3, "out", 3, 7, 0); // the origin of the first unrecorded push again
     EXPECT_EQ(console.text_at(0, 3, 20), "out" + std::string(17, '.'));
+}
+
+// Without memory the first push of each stack cannot be recorded; the
+// drawing asked for meanwhile is dropped and its pop puts everything back.
+TEST_F(drawing, a_push_the_stacks_cannot_grow_for_want_of_memory_drops_drawing_until_its_pop) {
+    draw_reallocate = no_slots;
+    origin_push();
+    origin_translate(5, 0);
+    draw_text(0, 0, "lost", 4, 7, 0);
+    origin_pop();
+    draw_text(0, 1, "home", 4, 7, 0); // the origin is (0, 0) again
+    clip_push(rect{10, 2, 2, 1});
+    draw_text(8, 2, "wide", 4, 7, 0); // the clip asked for is unknown: nothing drawn
+    clip_pop();
+    draw_text(8, 3, "full", 4, 7, 0); // the whole screen again
+    EXPECT_EQ(console.text_at(0, 0, 12), "............");
+    EXPECT_EQ(console.text_at(0, 1, 5), "home.");
+    EXPECT_EQ(console.text_at(6, 2, 8), "........");
+    EXPECT_EQ(console.text_at(8, 3, 4), "full");
+    draw_reallocate = std::realloc; // memory again: pushes are recorded
+    origin_push();
+    origin_translate(2, 0);
+    draw_text(0, 4, "in", 2, 7, 0);
+    origin_pop();
+    EXPECT_EQ(console.text_at(0, 4, 4), "..in");
 }
 
 TEST(widget_base, construction_and_base_operations) {

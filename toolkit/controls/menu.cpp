@@ -164,6 +164,12 @@ uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from
     rect area = bounds(*m);
     pointer_hide();
     uint16_t *saved = screen_save_rect(area);
+    if (saved == nullptr) {
+        // Without the cells under it the menu could not put the screen back.
+        pointer_show();
+        delete m;
+        return 0;
+    }
     m->draw();
     pointer_show();
     uint16_t repaints = wm_repaints;

@@ -4,6 +4,8 @@
 
 #include "screen.h"
 
+void *(*draw_reallocate)(void *entries, size_t size) = std::realloc;
+
 namespace {
 
 constexpr uint16_t FIRST_CAPACITY = 20;
@@ -44,7 +46,7 @@ template <typename T> struct draw_stack {
             return false;
         }
         uint16_t wanted = capacity == 0 ? FIRST_CAPACITY : static_cast<uint16_t>(capacity * 2);
-        void *grown = std::realloc(static_cast<void *>(entries), wanted * sizeof(T));
+        void *grown = draw_reallocate(static_cast<void *>(entries), wanted * sizeof(T));
         if (grown == nullptr) {
             return false;
         }
