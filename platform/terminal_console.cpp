@@ -198,6 +198,7 @@ class terminal_console : public pc_console {
         mouse_modes(false);
         display_.leave();
         parser_.reset();
+        parser_.expect_reports(true); // the command may have asked the terminal for one
         pending_scan_ = -1;
         restore_user_modes(); // also drops what was typed or reported meanwhile
         suspended_ = true;
@@ -288,6 +289,7 @@ class terminal_console : public pc_console {
     void resume() {
         set_program_modes();
         mouse_modes(true);
+        parser_.expect_reports(false);
         suspended_ = false;
         fit_to_terminal(); // it may have been resized while the command ran
     }
