@@ -171,13 +171,14 @@ class terminal_console : public pc_console {
     }
 
     void idle() override {
+        bool released = false; // a held button let go: input for the program
         if (taken_ && suspended_) {
-            resume();
+            released = resume();
         }
         show();
         read_ready(0);
         expire_esc();
-        if (deliver()) {
+        if (deliver() || released) {
             return;
         }
         wait_for_input();
@@ -286,12 +287,14 @@ class terminal_console : public pc_console {
         parser_.reset();
     }
 
-    void resume() {
+    // Back from the DOS console; true when that let go of a held button.
+    bool resume() {
         set_program_modes();
         mouse_modes(true);
         parser_.expect_reports(false);
         suspended_ = false;
         fit_to_terminal(); // it may have been resized while the command ran
+        return console_release_held_buttons();
     }
 
     void set_program_modes() {
