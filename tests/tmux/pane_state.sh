@@ -19,10 +19,13 @@ state_poll() {
 
 # pane_find PANE TEXT: "column row" (1-based, as mouse reports count) of
 # the first place the pane shows the text; nothing when it does not.
-# Every character counts one column: multibyte ones become one byte first.
+# Every character counts one column: multibyte ones (box lines too, in the
+# pane and in the text) become one byte first.
+one_byte_each() { LC_ALL=C sed 's/[\xC0-\xF7][\x80-\xBF]*/?/g'; }
 pane_find() {
-    tm capture-pane -p -t "$1" | LC_ALL=C sed 's/[\xC0-\xF7][\x80-\xBF]*/?/g' |
-        LC_ALL=C awk -v text="$2" '{ at = index($0, text) } at > 0 { print at, NR; exit }'
+    tm capture-pane -p -t "$1" | one_byte_each |
+        LC_ALL=C awk -v text="$(printf '%s\n' "$2" | one_byte_each)" '
+            { at = index($0, text) } at > 0 { print at, NR; exit }'
 }
 
 # sgr_mouse PANE BUTTON COLUMN ROW M|m: one SGR mouse report (M a press or
@@ -32,8 +35,8 @@ sgr_mouse() {
     tm send-keys -t "$1" -H $(printf '\033[<%d;%d;%d%s' "$2" "$3" "$4" "$5" | od -An -tx1)
 }
 
-# click PANE TEXT: a left click (press and release) on the first letter of
-# the text where the pane shows it; 1 when it is not shown.
+# click PANE TEXT: a left click (press and release) on the first character
+# of the text where the pane shows it; 1 when it is not shown.
 click() {
     set -- "$1" "$(pane_find "$1" "$2")"
     [ -n "$2" ] || return 1
