@@ -290,6 +290,18 @@ void terminal_display::leave() {
     cursor_shape_ = -1;
 }
 
+void terminal_display::given_back() {
+    if (screen_ == nullptr || left_) {
+        return;
+    }
+    set_term(screen_);
+    endwin();
+    std::fflush(render_file_);
+    [[maybe_unused]] int cut = ftruncate(render_fd_, 0); // what the handler sent already
+    left_ = true;
+    cursor_shape_ = -1;
+}
+
 void terminal_display::resize(int rows, int columns) {
     if (screen_ == nullptr || rows <= 0 || columns <= 0) {
         return;

@@ -50,6 +50,10 @@ class terminal_display {
     // Leave it for a while: the normal screen shows until the next draw,
     // which rebuilds the display and repaints it whole.
     void leave();
+    // The terminal was given back behind ncurses' back (a signal handler
+    // wrote exit_text()): the display counts as left, writing nothing, and
+    // the next draw rebuilds and repaints it whole.
+    void given_back();
     bool left() const { return left_; }
     void resize(int rows, int columns);
 
