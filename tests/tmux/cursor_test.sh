@@ -12,6 +12,8 @@ demo=$build/quartz-demo
 name=cursor
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/pane_state.sh"
+# One server for the sessions one after another: it outlives each of them.
+tm -f /dev/null start-server \; set -g exit-empty off
 failures=0
 
 fail() {
@@ -27,7 +29,7 @@ expect_cursor() {
 }
 
 for term in tmux-256color screen-256color xterm-256color; do
-    tm -f /dev/null new-session -d -s "$term" -x 80 -y 25 \
+    tm new-session -d -s "$term" -x 80 -y 25 \
         "env TERM=$term LANG=C.UTF-8 '$demo'" || exit 1
     pane_poll shows "$term" "ready" || { fail "the demo never started"; continue; }
     state_poll "$term" '#{cursor_flag}' 0 || fail "the cursor shows on the desktop"

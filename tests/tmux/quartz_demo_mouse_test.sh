@@ -14,6 +14,8 @@ demo=$build/quartz-demo
 name=demo-mouse
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/pane_state.sh"
+# One server for the sessions one after another: it outlives each of them.
+tm -f /dev/null start-server \; set -g exit-empty off
 
 fail() {
     echo "FAIL ($term): $1"
@@ -41,7 +43,7 @@ expect_state() {
 }
 
 for term in tmux-256color screen-256color xterm-256color; do
-    tm -f /dev/null new-session -d -s "$term" -x 80 -y 25 \
+    tm new-session -d -s "$term" -x 80 -y 25 \
         "env TERM=$term COMSPEC= LANG=C.UTF-8 '$demo' 2>'$work/errors';
          echo DEMO-EXIT=\$?; exec sleep 600" || exit 1
     wait_for "ready"

@@ -13,6 +13,8 @@ command -v bash >/dev/null || { echo "no bash"; exit 1; }
 name=stop
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/pane_state.sh"
+# One server for the sessions one after another: it outlives each of them.
+tm -f /dev/null start-server \; set -g exit-empty off
 
 fail() {
     echo "FAIL ($term): $1"
@@ -30,7 +32,7 @@ expect_state() {
 modes='#{alternate_on} #{mouse_any_flag}#{mouse_sgr_flag} #{cursor_flag}'
 
 for term in tmux-256color screen-256color xterm-256color; do
-    tm -f /dev/null new-session -d -s "$term" -x 80 -y 25 \
+    tm new-session -d -s "$term" -x 80 -y 25 \
         "env PS1='SHELL-PROMPT\$ ' bash --norc --noprofile -i" || exit 1
     wait_for "SHELL-PROMPT$" "the shell's prompt"
     tm send-keys -t "$term" -l "TERM=$term LANG=C.UTF-8 '$demo'"
