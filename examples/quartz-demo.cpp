@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app.h"
 #include "button.h"
 #include "entry.h"
 #include "inputdlg.h"
@@ -136,6 +137,13 @@ void on_controls(menuitem *, uint16_t) {
     show_number("controls", result);
 }
 
+// The shell's own command runner: the command's output shows on the normal
+// terminal screen, a key brings the display back.
+void on_run_command(menuitem *, uint16_t) {
+    run_command("echo quartz-demo ran this command");
+    show_result("command: back from the command");
+}
+
 void on_quit(menuitem *, uint16_t) {
     wm_remove(desk);
 }
@@ -144,6 +152,7 @@ menuitem dialog_items[] = {
     {"Input", 0, nullptr, 0, 0, on_input, 0},
     {"Message", 0, nullptr, 0, 0, on_message, 0},
     {"Pop-up", 0, nullptr, 0, 0, on_popup, 0},
+    {"Run a Command", 0, nullptr, 0, 0, on_run_command, 0},
     {},
 };
 menuitem control_items[] = {

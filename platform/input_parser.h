@@ -9,7 +9,9 @@
 // + key, CSI and SS3 keys of xterm, rxvt and the Linux console including
 // xterm's modifier parameter (CSI 1;5A), SGR mouse reports (CSI < b;x;y M/m)
 // and X10 mouse reports (CSI M cb cx cy, raw bytes). Sequences that mean
-// nothing here are dropped whole, without losing the input after them.
+// nothing here are dropped whole, without losing the input after them; so
+// are the terminal's strings (OSC, DCS, APC, PM and SOS, up to their BEL or
+// ST) and its cursor-position reports.
 #pragma once
 
 #include <cstddef>
@@ -35,10 +37,16 @@ class input_parser {
 
     // An incomplete sequence is held: the caller waits a short time for the
     // rest and calls timeout() when none came.
-    bool waiting() const { return held_ != 0; }
+    bool waiting() const { return held_ != 0 || string_ != 0; }
     // The wait ran out: a held Esc is the Esc key, Esc + one byte is Alt +
-    // that key, anything else held is dropped.
+    // that key, anything else held is dropped; so is a string still open.
     void timeout();
+
+    // A cursor-position report (CSI row ; col R) is never a key, but for
+    // rows and columns that spell a modified F3 (CSI 1 ; 2..16 R) it cannot
+    // be told from one. While reports are expected (a command that may have
+    // asked for one has just run) those count as reports too.
+    void expect_reports(bool expected) { reports_expected_ = expected; }
 
     bool next(input_event &event); // the oldest decoded event, if any
     const input_event *peek() const { return out_.empty() ? nullptr : &out_.front(); }
@@ -59,6 +67,9 @@ class input_parser {
     size_t ss3(const uint8_t *p, size_t n, bool flush);
     size_t x10_mouse(const uint8_t *p, size_t n, bool flush);
     size_t utf8(const uint8_t *p, size_t n, bool flush);
+    size_t string_start(const uint8_t *p, size_t n, bool flush);
+    size_t string_byte(const uint8_t *p, size_t n, bool flush);
+    bool position_report(const int *params, int count) const;
     void csi_final(uint8_t marker, const int *params, int count, uint8_t final);
     void mouse_report(int code, int column, int row, bool release);
 
@@ -69,5 +80,11 @@ class input_parser {
     size_t held_ = 0;
     uint16_t buttons_ = 0;
     bool skipping_ = false; // inside a control sequence too long to hold
+    // Inside a terminal string: the byte after its Esc (0 when none is open).
+    // Its payload is skipped as it comes, never held, so a string that does
+    // not end costs no memory; quiet input (the timeout) ends it.
+    uint8_t string_ = 0;
+    bool string_empty_ = false;
+    bool reports_expected_ = false;
     std::deque<input_event> out_;
 };

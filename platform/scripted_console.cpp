@@ -116,7 +116,10 @@ bool scripted_console::refill() {
 
 void scripted_console::idle() {
     ++idle_calls_;
-    suspended_ = false;
+    if (suspended_) {
+        suspended_ = false;
+        console_release_held_buttons();
+    }
     run_actions();
     if (steps_.empty() && !refill()) {
         return;
