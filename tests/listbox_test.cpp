@@ -132,6 +132,21 @@ TEST_F(listbox_test, drawing_shows_frame_rows_and_the_three_colour_pairs) {
     EXPECT_EQ(console.bg_at(X + 1, Y + 2), 1);
 }
 
+TEST_F(listbox_test, a_list_drawn_inside_a_composed_repaint_leaves_it_to_its_owner) {
+    listbox list(X, Y, 20, 5);
+    fill(list, 3);
+    list.draw(); // on its own: shown at once
+    EXPECT_FALSE(screen_is_buffered());
+    EXPECT_EQ(row_text(list, 0), "Entry 1");
+    screen_fill('#', 0, 0);
+    screen_begin_buffered(false);
+    list.draw();
+    EXPECT_TRUE(screen_is_buffered()); // the repaint goes on
+    EXPECT_EQ(console.char_at(X + 1, Y + 1), '#');
+    screen_flush();
+    EXPECT_EQ(row_text(list, 0), "Entry 1");
+}
+
 TEST_F(listbox_test, titles_and_entries_are_cut_to_the_width_inside_the_frame) {
     struct {
         const char *title;
