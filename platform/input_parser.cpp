@@ -504,8 +504,14 @@ size_t input_parser::x10_mouse(const uint8_t *p, size_t n, bool flush) {
 // X10 form), bit 5 motion, bit 6 the wheel; column and row count from 1.
 void input_parser::mouse_report(int code, int column, int row, bool release) {
     static const uint16_t button_bits[] = {0x1, 0x4, 0x2, 0x0}; // left, middle, right, none
-    if (code & (64 | 128)) {
-        return; // wheel and extra buttons: a DOS mouse has none
+    if (code & 128) {
+        return; // extra buttons: a DOS mouse has none
+    }
+    if (code & 64) {
+        if (!release) {
+            wheel_report(code, column, row);
+        }
+        return;
     }
     int button = code & 3;
     uint16_t bit = button_bits[button];
@@ -521,6 +527,22 @@ void input_parser::mouse_report(int code, int column, int row, bool release) {
     e.column = static_cast<int16_t>(column < 1 ? 0 : column - 1);
     e.row = static_cast<int16_t>(row < 1 ? 0 : row - 1);
     e.buttons = buttons_;
+    out_.push_back(e);
+}
+
+// Wheel buttons 4 (up) and 5 (down) are one notch each; 6 and 7, the
+// sideways wheel, and motion with a wheel button mean nothing here.
+void input_parser::wheel_report(int code, int column, int row) {
+    int button = code & 3;
+    if ((code & 32) || button > 1) {
+        return;
+    }
+    input_event e{};
+    e.kind = input_kind::wheel;
+    e.column = static_cast<int16_t>(column < 1 ? 0 : column - 1);
+    e.row = static_cast<int16_t>(row < 1 ? 0 : row - 1);
+    e.buttons = buttons_;
+    e.notches = static_cast<int8_t>(button == 0 ? -1 : +1);
     out_.push_back(e);
 }
 

@@ -8,10 +8,11 @@
 // (Ctrl+letter, Enter, Tab, Backspace as 7Fh or 08h, Esc), Esc + key as Alt
 // + key, CSI and SS3 keys of xterm, rxvt and the Linux console including
 // xterm's modifier parameter (CSI 1;5A), SGR mouse reports (CSI < b;x;y M/m)
-// and X10 mouse reports (CSI M cb cx cy, raw bytes). Sequences that mean
-// nothing here are dropped whole, without losing the input after them; so
-// are the terminal's strings (OSC, DCS, APC, PM and SOS, up to their BEL or
-// ST) and its cursor-position reports.
+// and X10 mouse reports (CSI M cb cx cy, raw bytes), the vertical wheel
+// (buttons 64 and 65) among them. Sequences that mean nothing here are
+// dropped whole, without losing the input after them; so are the
+// terminal's strings (OSC, DCS, APC, PM and SOS, up to their BEL or ST) and
+// its cursor-position reports.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +21,7 @@
 
 #include "platform/keycodes.h"
 
-enum class input_kind : uint8_t { key, mouse };
+enum class input_kind : uint8_t { key, mouse, wheel };
 
 struct input_event {
     input_kind kind;
@@ -28,6 +29,7 @@ struct input_event {
     int16_t column; // kind mouse: cell, 0-based
     int16_t row;
     uint16_t buttons; // kind mouse: held after the report; bit 0 left, 1 right, 2 middle
+    int8_t notches;   // kind wheel: -1 away from the user (up), +1 towards (down)
 };
 
 class input_parser {
@@ -72,6 +74,7 @@ class input_parser {
     bool position_report(const int *params, int count) const;
     void csi_final(uint8_t marker, const int *params, int count, uint8_t final);
     void mouse_report(int code, int column, int row, bool release);
+    void wheel_report(int code, int column, int row);
 
     void emit(pc_key key);
     void emit_special(pc_special special, uint8_t modifiers);

@@ -199,6 +199,7 @@ class terminal_console : public pc_console {
             config.adapter = 9;
             config.video_mode = 3;
             config.mouse = probe_.mouse ? pc_mouse::driver : pc_mouse::absent;
+            config.wheel = probe_.mouse; // the terminal reports the wheel with the mouse
         } else {
             config.adapter = 1;
             config.video_mode = 7;
@@ -563,7 +564,11 @@ class terminal_console : public pc_console {
                 int columns = pc_video().columns;
                 int16_t x = static_cast<int16_t>(e->column * (640 / columns));
                 int16_t y = static_cast<int16_t>(e->row * 8);
-                pc_mouse_input(x, y, e->buttons);
+                if (e->kind == input_kind::wheel) {
+                    pc_mouse_wheel(x, y, e->notches);
+                } else {
+                    pc_mouse_input(x, y, e->buttons);
+                }
             }
             parser_.pop();
             any = true;

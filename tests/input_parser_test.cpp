@@ -10,7 +10,8 @@
 namespace {
 
 // Events as text: a key as "AA/SS" (hex ascii and scan), a mouse report as
-// "mX,Y:B" (cell and buttons held), separated by spaces.
+// "mX,Y:B" (cell and buttons held), a wheel notch as "wX,Y:+1" or "wX,Y:-1",
+// separated by spaces.
 std::string drain(input_parser &parser) {
     std::string out;
     input_event e{};
@@ -18,6 +19,8 @@ std::string drain(input_parser &parser) {
         char text[32];
         if (e.kind == input_kind::key) {
             std::snprintf(text, sizeof text, "%02X/%02X", e.key.ascii, e.key.scan);
+        } else if (e.kind == input_kind::wheel) {
+            std::snprintf(text, sizeof text, "w%d,%d:%+d", e.column, e.row, e.notches);
         } else {
             std::snprintf(text, sizeof text, "m%d,%d:%d", e.column, e.row, e.buttons);
         }
@@ -201,10 +204,16 @@ TEST(input_parser, sgr_mouse_reports) {
              "m0,0:1 m0,0:3 m0,0:2"},
             {"beyond 95 columns", "\x1b[<0;200;60M", "m199,59:1"},
             {"beyond 223 columns", "\x1b[<35;300;2M", "m299,1:0"},
-            {"wheel is ignored",
-             "\x1b[<64;1;1M\x1b[<65;1;1M"
+            {"wheel up and down, one notch each", "\x1b[<64;10;3M\x1b[<65;10;4M",
+             "w9,2:-1 w9,3:+1"},
+            {"wheel with a modifier held", "\x1b[<80;2;2M", "w1,1:-1"},
+            {"wheel keeps the buttons held", "\x1b[<0;1;1M\x1b[<65;1;1M\x1b[<0;1;1m",
+             "m0,0:1 w0,0:+1 m0,0:0"},
+            {"sideways wheel, wheel releases and wheel motion are dropped",
+             "\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<64;1;1m\x1b[<96;1;1M"
              "a",
              "61/1E"},
+            {"extra buttons are dropped", "\x1b[<128;1;1M\x1b[<129;1;1m", ""},
             {"modifier bits do not matter", "\x1b[<16;3;3M", "m2,2:1"},
         },
         false);
@@ -219,7 +228,7 @@ TEST(input_parser, x10_mouse_reports) {
             {"motion without buttons", x10(35, 5, 6), "m5,6:0"},
             {"beyond 95 columns", x10(0, 150, 40), "m150,40:1"},
             {"an Esc byte as a coordinate", x10(0, 0x1B - 33, 2) + "a", "m0,2:1 61/1E"},
-            {"wheel is ignored", x10(64, 1, 1) + "a", "61/1E"},
+            {"wheel", x10(64, 1, 1) + x10(65, 2, 1) + "a", "w1,1:-1 w2,1:+1 61/1E"},
         },
         false);
 }
