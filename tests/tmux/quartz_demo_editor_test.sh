@@ -1,11 +1,12 @@
 #!/bin/sh
 # The demo's Editor window in a real terminal, under each TERM the console
 # supports: opened with the mouse from the Controls menu, then typing in
-# overwrite and insert mode, Enter and Backspace across a line end, the
-# view scrolling down and sideways, a click that does not move the cursor,
-# and Escape, which closes the window with the cursor hidden. Every step
-# checks the text on the screen and where the cursor is; the editor's
-# colours come from a quartz.ini in the current directory.
+# overwrite and insert mode (the cursor showing in both), Enter and
+# Backspace across a line end, the view scrolling down and sideways, a
+# click that does not move the cursor, and Escape, which closes the window
+# with the cursor hidden. Every step checks the text on the screen and
+# where the cursor is; the editor's colours come from a quartz.ini in the
+# current directory.
 set -u
 build=$(cd "${1:?usage: quartz_demo_editor_test.sh BUILD_DIR}" && pwd)
 demo=$build/quartz-demo
@@ -68,9 +69,9 @@ for term in tmux-256color screen-256color xterm-256color; do
 
     click 12 1 # the Controls title
     wait_for "Show controls"
-    click 13 4 # its Editor item
+    click 13 5 # its Editor item
     wait_for "QUARTZ edit control"
-    wait_cursor 7 4
+    wait_cursor 7 4 1 # the block cursor of overwrite mode
     expect_row 4 "QUARTZ edit control"
     expect_row 6 "This is a multi-line editor. Type to overwrite the text under the"
     # Yellow on blue from quartz.ini, up to the first character.
@@ -82,7 +83,7 @@ for term in tmux-256color screen-256color xterm-256color; do
 
     keys -l "Hi " # overwrites
     wait_for "Hi RTZ edit control"
-    wait_cursor 10 4
+    wait_cursor 10 4 1
     keys IC # insert mode: the underline cursor shows
     keys -l "there "
     wait_for "Hi there RTZ edit control"
