@@ -62,7 +62,9 @@ void show_bar(scrollbar &bar, bool show, double minimum, double maximum) {
 void make_room(ptr_array &items) {
     if (items.count < items.capacity)
         return;
-    uint32_t step = items.capacity > TREEITEM_GROWTH ? items.capacity : TREEITEM_GROWTH;
+    uint32_t step = TREEITEM_GROWTH;
+    if (items.capacity > step)
+        step = items.capacity;
     uint32_t room = 0xFFFFu - items.capacity;
     items.growth = static_cast<uint16_t>(step < room ? step : room);
 }
@@ -339,9 +341,11 @@ uint8_t tree::mouse_event(const struct mouse_event &mouse) {
     } else if (vscroll.dragging && drag_goes_on) {
         result = vscroll.mouse_event(mouse);
     } else if (mouse.y == y + h - 1) {
-        result = shown(hscroll) ? hscroll.mouse_event(mouse) : RESULT_IGNORED;
+        if (shown(hscroll))
+            result = hscroll.mouse_event(mouse);
     } else if (mouse.x == x + w - 1) {
-        result = shown(vscroll) ? vscroll.mouse_event(mouse) : RESULT_IGNORED;
+        if (shown(vscroll))
+            result = vscroll.mouse_event(mouse);
     } else if (mouse.kind == MOUSE_PRESS) {
         hscroll.dragging = vscroll.dragging = false; // their release went elsewhere
         // Only a row of the interior shows an item: one drawn on the top
