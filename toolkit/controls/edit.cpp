@@ -125,8 +125,8 @@ bool edit::row_down() {
 
 // Overwrite mode never overwrites a line feed: the character goes in before it.
 bool edit::type_char(char c) {
-    int failed = is_line_feed(text.char_at(cursor)) || insert_mode ? text.insert(cursor, c)
-                                                                   : text.put(cursor, c);
+    bool inserting = insert_mode || is_line_feed(text.char_at(cursor));
+    int failed = inserting ? text.insert(cursor, c) : text.put(cursor, c);
     if (failed != 0)
         return false;
     ++cursor;
