@@ -14,6 +14,7 @@
 #include "screen.h"
 #include "window.h"
 #include "wm.h"
+#include "wmhelper.h"
 
 namespace {
 
@@ -96,32 +97,61 @@ void add_entry(window &win, int16_t y, const char *name, uint8_t filter) {
     }
 }
 
-// A window with every control this demo knows; Close (or Escape) ends it.
-void on_controls(menuitem *, uint16_t) {
-    window *win = new (std::nothrow) window(8, 3, 64, 19);
-    if (win == nullptr) {
-        return;
+// The controls window stays among the registered windows, with the whole
+// frame, so it can be moved, resized, maximized, iconified and closed while
+// the desktop goes on. Escape or its Close button take it out and write
+// the result line; closing it from its window menu takes it out quietly.
+class controls_window : public window {
+  public:
+    controls_window() : window(8, 3, 64, 19) {}
+    ~controls_window() override;
+
+    uint8_t key_event(const ::key_event &k) override {
+        uint8_t result = window::key_event(k);
+        if (result == RESULT_IGNORED && k.ascii == 0x1B) {
+            result = RESULT_ESCAPE;
+        }
+        return finish(result);
     }
-    win->wflags = window::border | window::titled;
-    win->set_title("Controls");
-    caption(*win, 1, 0, 60, 3,
+    uint8_t mouse_event(const ::mouse_event &m) override { return finish(window::mouse_event(m)); }
+
+  private:
+    // A result that would end a dialog's modal loop ends this window's showing.
+    uint8_t finish(uint8_t result) {
+        if (result == RESULT_IGNORED || result == RESULT_HANDLED) {
+            return result;
+        }
+        wm_remove(this); // back to the demo, which keeps it for the next showing
+        show_number("controls", result);
+        return RESULT_HANDLED;
+    }
+};
+
+controls_window *controls = nullptr;
+
+controls_window::~controls_window() {
+    controls = nullptr; // destroyed by the window manager when its loop ended
+}
+
+void fill_controls(window &win) {
+    caption(win, 1, 0, 60, 3,
             "Tab moves between the controls; Space or Enter operates a button. "
             "Each entry below accepts only the characters its filter allows.");
-    labelled_button<checkbutton>(*win, 1, 4, 20, 1, "Check me");
-    radiobutton *first = labelled_button<radiobutton>(*win, 24, 4, 12, 1, "Red");
-    radiobutton *second = labelled_button<radiobutton>(*win, 36, 4, 12, 1, "Green");
-    radiobutton *third = labelled_button<radiobutton>(*win, 48, 4, 12, 1, "Blue");
+    labelled_button<checkbutton>(win, 1, 4, 20, 1, "Check me");
+    radiobutton *first = labelled_button<radiobutton>(win, 24, 4, 12, 1, "Red");
+    radiobutton *second = labelled_button<radiobutton>(win, 36, 4, 12, 1, "Green");
+    radiobutton *third = labelled_button<radiobutton>(win, 48, 4, 12, 1, "Blue");
     if (first != nullptr) {
         first->link(second);
         first->link(third);
     }
-    add_entry(*win, 6, "Any:", ENTRY_FILTER_ANY);
-    add_entry(*win, 7, "Letters:", ENTRY_FILTER_ALPHA);
-    add_entry(*win, 8, "Digits:", ENTRY_FILTER_DIGIT);
-    add_entry(*win, 9, "Integer:", ENTRY_FILTER_INTEGER);
-    add_entry(*win, 10, "Real:", ENTRY_FILTER_REAL);
-    button *push = labelled_button<button>(*win, 1, 12, 12, 1, "Push me");
-    button *close = labelled_button<button>(*win, 46, 13, 13, 3, "Close");
+    add_entry(win, 6, "Any:", ENTRY_FILTER_ANY);
+    add_entry(win, 7, "Letters:", ENTRY_FILTER_ALPHA);
+    add_entry(win, 8, "Digits:", ENTRY_FILTER_DIGIT);
+    add_entry(win, 9, "Integer:", ENTRY_FILTER_INTEGER);
+    add_entry(win, 10, "Real:", ENTRY_FILTER_REAL);
+    button *push = labelled_button<button>(win, 1, 12, 12, 1, "Push me");
+    button *close = labelled_button<button>(win, 46, 13, 13, 3, "Close");
     if (push != nullptr) {
         push->set_style(BUTTON_STYLE_SHADOW);
     }
@@ -129,14 +159,30 @@ void on_controls(menuitem *, uint16_t) {
         close->set_style(BUTTON_STYLE_FRAME);
         close->set_result_code(RESULT_OK);
     }
-    wm_redraw_all(win);
-    uint8_t result = wm_run_modal(win);
-    delete win;
-    wm_redraw_all(nullptr);
-    show_number("controls", result);
+    caption(win, 1, 14, 44, 2,
+            "Drag the title to move, the corner to resize; Alt+= opens the window menu.");
+}
+
+// Shows the controls window, made on first use; shown again as the user left it.
+void on_controls(menuitem *, uint16_t) {
+    if (controls == nullptr) {
+        controls = new (std::nothrow) controls_window;
+        if (controls == nullptr) {
+            return;
+        }
+        controls->set_title("Controls");
+        fill_controls(*controls);
+    }
+    wm_remove(controls); // a shown window comes to the front
+    controls->flags |= widget::visible;
+    wm_add(controls);
+    wm_redraw_all(controls);
 }
 
 void on_quit(menuitem *, uint16_t) {
+    if (controls != nullptr) {
+        wm_remove(controls);
+    }
     wm_remove(desk);
 }
 
@@ -164,6 +210,7 @@ menubaritem titles[] = {
 } // namespace
 
 int main() {
+    wmhelper frame_state; // moving, resizing and the window menu
     if (wm_init() != 0) {
         std::fputs("quartz-demo needs a colour text display.\n", stderr);
         return 1;
@@ -184,7 +231,8 @@ int main() {
     wm_add(desk);
     wm_redraw_all(nullptr);
     wm_run();
-    delete desk; // Quit took it back from the window manager
+    delete desk; // Quit took it and the controls window back from the window manager
+    delete controls;
     wm_shutdown();
     return 0;
 }
