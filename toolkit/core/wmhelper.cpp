@@ -50,21 +50,24 @@ void start_keyboard_action(uint8_t mode) {
     wm_helper->input = wmhelper::input_keyboard;
 }
 
-void place(widget &win, int16_t nx, int16_t ny) {
+// Both repaint the screen with the window on top, and only on a change.
+bool place(widget &win, int16_t nx, int16_t ny) {
     if (nx == win.x && ny == win.y) {
-        return;
+        return false;
     }
     win.move(nx, ny);
     win.set_damage(DAMAGE_MOVED);
     wm_redraw_all(&win);
+    return true;
 }
 
-void size(widget &win, int16_t nw, int16_t nh) {
+bool size(widget &win, int16_t nw, int16_t nh) {
     if (nw == win.w && nh == win.h) {
-        return;
+        return false;
     }
     win.resize(nw, nh);
     wm_redraw_all(&win);
+    return true;
 }
 
 // A moved window keeps at least one column and its title row on the screen:
@@ -179,11 +182,7 @@ bool key_move(widget &win, uint8_t scan) {
     default:
         break;
     }
-    if (nx == win.x && ny == win.y) {
-        return false;
-    }
-    place(win, nx, ny);
-    return true;
+    return place(win, nx, ny);
 }
 
 bool key_resize(widget &win, uint8_t scan) {
@@ -212,11 +211,7 @@ bool key_resize(widget &win, uint8_t scan) {
     default:
         break;
     }
-    if (nw == win.w && nh == win.h) {
-        return false;
-    }
-    size(win, nw, nh);
-    return true;
+    return size(win, nw, nh);
 }
 
 // ---- mouse steps
