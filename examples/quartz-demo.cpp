@@ -4,10 +4,13 @@
 // person (or a script) can see what each one returned.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 
 #include "button.h"
+#include "combobox.h"
 #include "entry.h"
+#include "filedlg.h"
 #include "inputdlg.h"
 #include "label.h"
 #include "menu.h"
@@ -26,7 +29,12 @@ void show_result(const char *text) {
         return;
     }
     result_line->set_text(text);
-    wm_redraw(result_line);
+    // Under another window the line is repainted with everything, in order.
+    if (wm_active == desk) {
+        wm_redraw(result_line);
+    } else {
+        wm_redraw_all(nullptr);
+    }
 }
 
 void show_number(const char *what, unsigned value) {
@@ -59,6 +67,14 @@ menuitem popup_items[] = {
     {},
     {},
 };
+
+void on_open_file(menuitem *, uint16_t) {
+    char *path = file_open_dialog();
+    char line[80]; // the result line shows as much as fits its 76 columns
+    std::snprintf(line, sizeof line, "open: %s", path != nullptr ? path : "cancelled");
+    std::free(path);
+    show_result(line);
+}
 
 void on_popup(menuitem *, uint16_t) {
     show_number("popup", popup_menu(popup_items, 30, 8));
@@ -103,7 +119,7 @@ void add_entry(window &win, int16_t y, const char *name, uint8_t filter) {
 // the result line; closing it from its window menu takes it out quietly.
 class controls_window : public window {
   public:
-    controls_window() : window(8, 3, 64, 19) {}
+    controls_window() : window(8, 3, 64, 18) {}
     ~controls_window() override;
 
     uint8_t key_event(const ::key_event &k) override {
@@ -163,6 +179,27 @@ void fill_controls(window &win) {
             "Drag the title to move, the corner to resize; Alt+= opens the window menu.");
 }
 
+void on_combo(widget *sender, void *) {
+    const entry *field = static_cast<const entry *>(sender);
+    char line[80];
+    std::snprintf(line, sizeof line, "combo: %.*s", static_cast<int>(field->length), field->buffer);
+    show_result(line);
+}
+
+// A combo box of three colours; Down or its arrow opens the list.
+void add_combo(window &win) {
+    caption(win, 16, 12, 7, 1, "Colour:");
+    combobox *combo = put(win, new (std::nothrow) combobox(24, 12, 12, 1));
+    if (combo == nullptr) {
+        return;
+    }
+    for (const char *colour : {"Red", "Green", "Blue"}) {
+        combo->list.add(colour);
+    }
+    combo->editable = false;
+    combo->callback = on_combo;
+}
+
 // Shows the controls window, made on first use; shown again as the user left it.
 void on_controls(menuitem *, uint16_t) {
     if (controls == nullptr) {
@@ -172,6 +209,7 @@ void on_controls(menuitem *, uint16_t) {
         }
         controls->set_title("Controls");
         fill_controls(*controls);
+        add_combo(*controls);
     }
     wm_remove(controls); // a shown window comes to the front
     controls->flags |= widget::visible;
@@ -190,6 +228,7 @@ menuitem dialog_items[] = {
     {"Input", 0, nullptr, 0, 0, on_input, 0},
     {"Message", 0, nullptr, 0, 0, on_message, 0},
     {"Pop-up", 0, nullptr, 0, 0, on_popup, 0},
+    {"Open File", 0, nullptr, 0, 0, on_open_file, 0},
     {},
 };
 menuitem control_items[] = {

@@ -56,8 +56,8 @@ line_is() {
 
 cursor_hidden() { [ "$(tm display -p -t "$session" '#{cursor_flag}')" = 0 ]; }
 
-# The controls window opens at (8, 3), 64 by 19: its title row is screen
-# line 4, its grip at column 72 of line 22 (1-based, as the terminal counts).
+# The controls window opens at (8, 3), 64 by 18: its title row is screen
+# line 4, its grip at column 72 of line 21 (1-based, as the terminal counts).
 for term in tmux-256color screen-256color xterm-256color; do
     session=$(echo "$term" | tr -d -)
     tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
@@ -84,8 +84,8 @@ for term in tmux-256color screen-256color xterm-256color; do
     esac
     cursor_hidden || fail "the cursor shows after the move"
 
-    # The grip, now at column 67 of line 20, dragged to column 50 of line 15.
-    drag_from_to 67 20 50 15
+    # The grip, now at column 67 of line 19, dragged to column 50 of line 15.
+    drag_from_to 67 19 50 15
     bottom="│  └$(repeat ─ 45)■$(repeat ' ' 29)│"
     line_is 15 "$bottom" || fail "the resized window does not end at column 50 of line 15"
     line_is 16 "│$(repeat ' ' 78)│" || fail "below the resized window the desktop is not clear"
