@@ -1,9 +1,9 @@
 #include "filedlg.h"
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "platform/dos.h"
@@ -107,6 +107,18 @@ void keep_trailing_separator(const char *typed, char *full) {
         full[length] = '\\';
         full[length + 1] = '\0';
     }
+}
+
+// first followed by second, within size bytes with the NUL. The parts of
+// a path that fitted always fit; the bound only keeps the buffer safe.
+void join(char *out, size_t size, const char *first, const char *second) {
+    size_t n = 0;
+    for (const char *part : {first, second}) {
+        for (; *part != '\0' && n + 1 < size; ++part) {
+            out[n++] = *part;
+        }
+    }
+    out[n] = '\0';
 }
 
 combobox *directory_combo(void *data) {
@@ -339,8 +351,7 @@ void filedlg::apply_name(const char *text) {
         dos_setdrive(number);
         failed = dos_getdrive() != number;
     }
-    // Both are parts of the full path, which fitted.
-    std::snprintf(buffer, FILEDLG_PATH_SIZE, "%s%s", drive, dir);
+    join(buffer, FILEDLG_PATH_SIZE, drive, dir);
     if (!failed && buffer[0] != '\0' && dos_chdir(buffer) != 0) {
         failed = true;
     }
@@ -348,7 +359,7 @@ void filedlg::apply_name(const char *text) {
         show_message();
     }
     path_label->set_text(buffer);
-    std::snprintf(buffer, FILEDLG_PATH_SIZE, "%s%s", name, ext);
+    join(buffer, FILEDLG_PATH_SIZE, name, ext);
     name_entry->set_text(buffer);
     if (!failed) {
         fill_drives();
