@@ -17,6 +17,7 @@ enum : uint16_t {
     LISTBOX_GROWTH = 30,
     // The entries are counted in 16 bits: past this many, add refuses.
     LISTBOX_MAX_ENTRIES = 65535,
+    LISTBOX_WHEEL_ENTRIES = 3, // scrolled per notch of the mouse wheel
 };
 
 struct listbox_item {
@@ -77,7 +78,8 @@ class listbox : public widget {
     void update_scroll_bar();
     void redraw();
     void draw_rows();
-    bool scroll_to(int new_top); // true when the view moved
+    bool scroll_to(int new_top); // true when the view moved, within its range
+    uint8_t wheel(int notches);
     bool cursor_up();
     bool cursor_down();
     bool cursor_to(int index); // the cursor keeps its row where the view allows

@@ -132,6 +132,21 @@ TEST_F(listbox_test, drawing_shows_frame_rows_and_the_three_colour_pairs) {
     EXPECT_EQ(console.bg_at(X + 1, Y + 2), 1);
 }
 
+TEST_F(listbox_test, a_list_drawn_inside_a_composed_repaint_leaves_it_to_its_owner) {
+    listbox list(X, Y, 20, 5);
+    fill(list, 3);
+    list.draw(); // on its own: shown at once
+    EXPECT_FALSE(screen_is_buffered());
+    EXPECT_EQ(row_text(list, 0), "Entry 1");
+    screen_fill('#', 0, 0);
+    screen_begin_buffered(false);
+    list.draw();
+    EXPECT_TRUE(screen_is_buffered()); // the repaint goes on
+    EXPECT_EQ(console.char_at(X + 1, Y + 1), '#');
+    screen_flush();
+    EXPECT_EQ(row_text(list, 0), "Entry 1");
+}
+
 TEST_F(listbox_test, titles_and_entries_are_cut_to_the_width_inside_the_frame) {
     struct {
         const char *title;
@@ -488,6 +503,50 @@ TEST_F(listbox_test, a_key_that_moves_nothing_calls_nothing) {
     EXPECT_EQ(log.calls, 1);
 }
 
+TEST_F(listbox_test, the_wheel_scrolls_three_entries_a_notch_and_leaves_cursor_and_selection) {
+    listbox list(X, Y, 66, 8);
+    fill(list, 1000);
+    list.callback = record_choice;
+    list.key_event(DOWN);
+    list.key_event(DOWN); // entry 2 selected, cursor on row 2
+    log = choice_log{};
+    struct {
+        int notches;
+        uint8_t result;
+        int top;
+    } steps[] = {
+        {+1, RESULT_HANDLED, 3},   {+2, RESULT_HANDLED, 9}, {-1, RESULT_HANDLED, 6},
+        {-5, RESULT_HANDLED, 0},   {-1, RESULT_IGNORED, 0}, {+400, RESULT_HANDLED, 994},
+        {+1, RESULT_IGNORED, 994},
+    };
+    for (const auto &step : steps) {
+        mouse_event turn{X + 10, Y + 3, MOUSE_WHEEL};
+        turn.wheel = static_cast<int8_t>(step.notches > 127 ? 127 : step.notches);
+        for (int left = step.notches; left != 0; left -= turn.wheel) {
+            if (left < turn.wheel && left > 0)
+                turn.wheel = static_cast<int8_t>(left);
+            list.mouse_event(turn);
+        }
+        EXPECT_EQ(list.top(), step.top) << step.notches;
+        EXPECT_EQ(list.cursor_row, 2) << step.notches;
+        EXPECT_EQ(row_text(list, 0), "Entry " + std::to_string(step.top + 1)) << step.notches;
+    }
+    EXPECT_EQ(list.mouse_event({X + 10, Y + 3, MOUSE_WHEEL}), RESULT_IGNORED); // no notches
+    EXPECT_EQ(log.calls, 0);
+    EXPECT_EQ(list.selected(), 2);
+    EXPECT_EQ(list.next_selected(2), -1);
+    // Enter then chooses the entry the highlight has come to.
+    list.key_event(ENTER);
+    EXPECT_EQ(list.selected(), 996);
+    // A short list does not scroll at all.
+    listbox short_list(X, Y, 66, 8);
+    fill(short_list, 4);
+    mouse_event turn{X + 10, Y + 3, MOUSE_WHEEL};
+    turn.wheel = 1;
+    EXPECT_EQ(short_list.mouse_event(turn), RESULT_IGNORED);
+    EXPECT_EQ(short_list.top(), 0);
+}
+
 TEST_F(listbox_test, a_list_holds_at_most_65535_entries_and_refuses_more) {
     listbox list(X, Y, 66, 8);
     for (int i = 0; i < LISTBOX_MAX_ENTRIES; ++i)
@@ -522,6 +581,20 @@ TEST_F(listbox_test, a_list_in_a_window_draws_at_its_place_and_chooses_by_the_wi
     EXPECT_EQ(wm_run_modal(win), RESULT_OK);
     EXPECT_EQ(list->selected(), 3);
     EXPECT_EQ(list->cursor_row, 3);
+    // The wheel over a list that has not the focus scrolls it, and the focus stays.
+    auto *other = new listbox(2, 7, 30, 4);
+    fill(*other, 8);
+    ASSERT_EQ(win->add(other), 0);
+    console.wheel(16, 12, +1).then([&] {
+        EXPECT_EQ(other->top(), 3);
+        EXPECT_EQ(console.text_at(14, 12, 7), "Entry 4");
+        EXPECT_EQ(list->top(), 0);
+        EXPECT_TRUE(list->flags & widget::focused);
+    });
+    console.wheel(16, 8, +1).key("Enter");
+    EXPECT_EQ(wm_run_modal(win), RESULT_OK);
+    EXPECT_EQ(list->top(), 3);
+    EXPECT_EQ(list->selected(), 6);
     mouse_uninstall();
     wm_remove(win);
     delete win;

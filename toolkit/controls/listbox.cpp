@@ -252,7 +252,16 @@ void listbox::draw() {
 }
 
 bool listbox::scroll_to(int new_top) {
-    return scroll_bar.set_value(new_top);
+    return scroll_bar.set_value(scroll_bar.clamp(new_top));
+}
+
+// The wheel scrolls the view only: the cursor keeps its row and the
+// selection stays as it is.
+uint8_t listbox::wheel(int notches) {
+    if (!scroll_to(top() + notches * LISTBOX_WHEEL_ENTRIES))
+        return RESULT_IGNORED;
+    redraw();
+    return RESULT_HANDLED;
 }
 
 bool listbox::cursor_up() {
@@ -334,6 +343,8 @@ uint8_t listbox::key_event(const struct key_event &key) {
 // A drag that began on the thumb stays with the scroll bar until the
 // release, even when the pointer slips off its column.
 uint8_t listbox::mouse_event(const struct mouse_event &mouse) {
+    if (mouse.kind == MOUSE_WHEEL)
+        return wheel(mouse.wheel);
     bool on_bar = rect_contains_point(mouse.x, mouse.y,
                                       rect{scroll_bar.x, scroll_bar.y, scroll_bar.w, scroll_bar.h});
     bool drag_goes_on =
