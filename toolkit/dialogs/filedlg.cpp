@@ -246,6 +246,9 @@ void filedlg::fill_drives() {
 }
 
 void filedlg::file_chosen() {
+    if (!complete_) {
+        return;
+    }
     int chosen = file_list->selected();
     const char *text = file_list->item_text(chosen);
     if (text == nullptr) {
@@ -256,12 +259,18 @@ void filedlg::file_chosen() {
 }
 
 void filedlg::attribute_toggled() {
+    if (!complete_) {
+        return;
+    }
     fill_files();
     file_list->set_damage(DAMAGE_CONTENT);
     wm_redraw(file_list);
 }
 
 void filedlg::drive_chosen() {
+    if (!complete_) {
+        return;
+    }
     message_label->set_text(nullptr);
     name_entry->set_text(nullptr);
     path_label->set_text(nullptr);
@@ -288,6 +297,9 @@ void filedlg::drive_chosen() {
 }
 
 void filedlg::directory_chosen() {
+    if (!complete_) {
+        return;
+    }
     message_label->set_text(nullptr);
     name_entry->set_text(nullptr);
     path_label->set_text(nullptr);
@@ -308,6 +320,9 @@ void filedlg::directory_chosen() {
 }
 
 void filedlg::refresh() {
+    if (!complete_) {
+        return;
+    }
     if (name_entry->length != 0) {
         char *text = text_of(*name_entry);
         if (text != nullptr) {
