@@ -409,7 +409,7 @@ treeitem *build_outline() {
         if (above == nullptr || !above->add_child(e.label, value++)) {
             continue;
         }
-        last[e.level] = above->child(static_cast<uint16_t>(above->children.count - 1));
+        last[e.level] = above->child(above->children.count - 1);
         for (int deeper = e.level + 1; deeper < 4; ++deeper) {
             last[deeper] = nullptr;
         }

@@ -51,7 +51,7 @@ class treeitem {
     void link(treeitem *parent, treeitem *previous, uint16_t level);
 
     bool has_children() const { return children.count != 0; }
-    treeitem *child(uint16_t index) const { return static_cast<treeitem *>(children.items[index]); }
+    treeitem *child(uint32_t index) const { return static_cast<treeitem *>(children.items[index]); }
 
   private:
     void link_children(); // the navigation fields of the direct children

@@ -32,7 +32,7 @@ void record(tree *sender, uint16_t data) {
 }
 
 treeitem *last_child(treeitem *item) {
-    return item->child(static_cast<uint16_t>(item->children.count - 1));
+    return item->child(item->children.count - 1);
 }
 
 class tree_test : public ::testing::Test {
@@ -371,13 +371,13 @@ TEST_F(tree_test, a_deep_and_wide_hierarchy_is_linked_laid_out_and_destroyed_wit
         item->add_child("leaf", 0); // a sibling at every level
         item = item->child(0);
     }
-    for (int i = 0; i < 3000; ++i)
-        item->add_child("wide", static_cast<uint16_t>(i));
+    for (int i = 0; i < 70000; ++i) // more than 16 bits can count
+        ASSERT_TRUE(item->add_child("wide", static_cast<uint16_t>(i)));
     item->expanded = true;
     tree t(X, Y, 20, 8);
     plant(t, root);
     EXPECT_EQ(item->level, static_cast<uint16_t>(DEPTH - 1));
-    EXPECT_EQ(t.vscroll.minimum, 2.0 * DEPTH - 1 + 3000 - 6);
+    EXPECT_EQ(t.vscroll.minimum, 2.0 * DEPTH - 1 + 70000 - 6);
     t.draw();
     EXPECT_EQ(row(t, 1), ".." + MINUS + "deeper");
     t.selected = last_child(item);

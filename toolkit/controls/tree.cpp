@@ -57,16 +57,17 @@ void show_bar(scrollbar &bar, bool show, double minimum, double maximum) {
     bar.set_value(bar.clamp(bar.value));
 }
 
-// Room for one more slot: the array grows by its own size once it is
-// large, so taking over a wide level does not copy it again and again.
+// Room for one more slot: the array grows by its step at first and by its
+// own size once it is larger, so a wide level is not copied again and
+// again while it is built or taken over.
 void make_room(ptr_array &items) {
     if (items.count < items.capacity)
         return;
     uint32_t step = TREEITEM_GROWTH;
     if (items.capacity > step)
         step = items.capacity;
-    uint32_t room = 0xFFFFu - items.capacity;
-    items.growth = static_cast<uint16_t>(step < room ? step : room);
+    uint32_t room = PTR_ARRAY_MAX_SLOTS - items.capacity;
+    items.growth = step < room ? step : room;
 }
 
 // One step in display order from item, keeping depth, the level below the
@@ -116,7 +117,10 @@ treeitem::~treeitem() {
 }
 
 bool treeitem::add_item(treeitem *item) {
-    if (item == nullptr || ptr_array_push(children, item) != 0)
+    if (item == nullptr)
+        return false;
+    make_room(children);
+    if (ptr_array_push(children, item) != 0)
         return false;
     item->parent = this;
     return true;
@@ -134,12 +138,12 @@ bool treeitem::add_child(const char *text, uint16_t data) {
 }
 
 void treeitem::link_children() {
-    for (uint16_t i = 0; i < children.count; ++i) {
+    for (uint32_t i = 0; i < children.count; ++i) {
         treeitem *c = child(i);
         c->parent = this;
         c->level = static_cast<uint16_t>(level + 1);
-        c->previous = i == 0 ? this : child(static_cast<uint16_t>(i - 1));
-        c->next_sibling = i + 1 < children.count ? child(static_cast<uint16_t>(i + 1)) : nullptr;
+        c->previous = i == 0 ? this : child(i - 1);
+        c->next_sibling = i + 1 < children.count ? child(i + 1) : nullptr;
     }
 }
 
@@ -189,7 +193,7 @@ treeitem *tree::previous_item(treeitem *item) const {
     if (p == nullptr || p == item->parent)
         return p;
     while (p->expanded && p->has_children())
-        p = p->child(static_cast<uint16_t>(p->children.count - 1));
+        p = p->child(p->children.count - 1);
     return p;
 }
 
