@@ -10,6 +10,7 @@
 #include "app.h"
 #include "button.h"
 #include "combobox.h"
+#include "edit.h"
 #include "entry.h"
 #include "filedlg.h"
 #include "inputdlg.h"
@@ -18,8 +19,10 @@
 #include "menu.h"
 #include "screen.h"
 #include "scrollbar.h"
+#include "scroller.h"
 #include "slider.h"
 #include "spinner.h"
+#include "tree.h"
 #include "window.h"
 #include "wm.h"
 #include "wmhelper.h"
@@ -321,6 +324,171 @@ void on_lists(menuitem *, uint16_t) {
     show_number("lists", result);
 }
 
+// The Editor window: a multi-line edit loaded with a few paragraphs, some
+// lines wider and more of them than the view shows. Escape closes it and
+// the result line tells how many lines and characters it held.
+const char editor_text[] = "QUARTZ edit control\n"
+                           "\n"
+                           "This is a multi-line editor. Type to overwrite the text under the\n"
+                           "cursor, or press Insert to switch to inserting (the cursor turns\n"
+                           "into an underline). Enter splits a line, Backspace at the start of\n"
+                           "a line joins it to the one above, and Delete at the end of a line\n"
+                           "joins the next one to it.\n"
+                           "\n"
+                           "The arrow keys move by character and by line; Up and Down try to keep\n"
+                           "the column you were in. Home and End go to the ends of the line.\n"
+                           "\n"
+                           "This line is much wider than the editor, so moving to its end with End "
+                           "scrolls every line sideways.\n"
+                           "\n"
+                           "The text lives in a gap buffer that grows 512 bytes at a time, up\n"
+                           "to 65,024 bytes; the view scrolls down when the cursor leaves the\n"
+                           "last row, without ever counting lines from the start of the text.\n";
+
+void on_editor(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(5, 2, 70, 18);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Editor");
+    edit *text = put(*win, new (std::nothrow) edit(0, 0, 68, 15));
+    if (text != nullptr) {
+        text->set_text(editor_text);
+    }
+    caption(*win, 1, 15, 66, 1, "Insert switches insert and overwrite; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    char line[60];
+    std::snprintf(line, sizeof line, "editor: %u lines, %u characters",
+                  text != nullptr ? text->line_feeds + 1u : 0u,
+                  text != nullptr ? unsigned{text->text.length()} : 0u);
+    win->blur(); // hides the editor's cursor
+    delete win;
+    wm_redraw_all(nullptr);
+    show_result(line);
+}
+
+// ---- the Tree window: an outline three levels deep; choosing a leaf
+// writes its label on the result line.
+
+struct outline_entry {
+    int level; // 1 for the root's children, 2 for theirs, and so on
+    const char *label;
+};
+
+const outline_entry outline[] = {
+    {1, "Shell"},          {2, "Desktop"},      {2, "File manager"},   {3, "Listing"},
+    {3, "Commands"},       {3, "History"},      {2, "Command runner"}, {1, "Toolkit"},
+    {2, "Core"},           {3, "Widget"},       {3, "Group"},          {3, "Window"},
+    {3, "Window manager"}, {2, "Controls"},     {3, "Buttons"},        {3, "Edit"},
+    {3, "List box"},       {3, "Scroller"},     {3, "Tree"},           {2, "Dialogs"},
+    {3, "File dialog"},    {3, "Input dialog"}, {1, "Platform"},       {2, "Screen"},
+    {2, "Keyboard"},       {2, "Mouse"},
+};
+
+void on_tree_choice(tree *sender, uint16_t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "tree: %s",
+                  sender->selected != nullptr && sender->selected->label != nullptr
+                      ? sender->selected->label
+                      : "");
+    show_result(text);
+}
+
+// Each entry goes under the last one of the level above it.
+treeitem *build_outline() {
+    auto *root = new (std::nothrow) treeitem("KESTREL", 0);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    treeitem *last[4] = {root, nullptr, nullptr, nullptr};
+    uint16_t value = 1;
+    for (const outline_entry &e : outline) {
+        treeitem *above = last[e.level - 1];
+        if (above == nullptr || !above->add_child(e.label, value++)) {
+            continue;
+        }
+        last[e.level] = above->child(above->children.count - 1);
+        for (int deeper = e.level + 1; deeper < 4; ++deeper) {
+            last[deeper] = nullptr;
+        }
+    }
+    root->expanded = true;
+    root->link(nullptr, nullptr, 0);
+    return root;
+}
+
+void on_tree(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(20, 2, 40, 17);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Tree");
+    tree *outline_tree = put(*win, new (std::nothrow) tree(0, 0, 38, 13));
+    if (outline_tree != nullptr) {
+        outline_tree->root = build_outline();
+        outline_tree->selected = outline_tree->root;
+        outline_tree->callback = on_tree_choice;
+        outline_tree->layout();
+    }
+    caption(*win, 1, 13, 36, 2, "Enter or a click opens a branch; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+}
+
+// ---- the Scroller window: a grid of buttons larger than the window; each
+// writes its label on the result line when pressed.
+
+constexpr int GRID_COLUMNS = 6, GRID_ROWS = 9;
+
+void on_grid_button(widget *sender, void *) {
+    char text[32];
+    const char *name = static_cast<button *>(sender)->text;
+    std::snprintf(text, sizeof text, "button: %s", name != nullptr ? name : "");
+    show_result(text);
+}
+
+void add_grid(scroller &view) {
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int column = 0; column < GRID_COLUMNS; ++column) {
+            auto *b = new (std::nothrow)
+                button(static_cast<int16_t>(1 + column * 14), static_cast<int16_t>(row * 2), 12, 1);
+            if (b == nullptr) {
+                continue;
+            }
+            char name[8];
+            std::snprintf(name, sizeof name, "%c%d", 'A' + column, row + 1);
+            b->set_text(name);
+            b->set_callback(on_grid_button);
+            if (view.add(b) != 0) {
+                delete b;
+            }
+        }
+    }
+}
+
+void on_scroller(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(8, 2, 50, 17);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Scroller");
+    scroller *view = put(*win, new (std::nothrow) scroller(0, 0, 48, 13));
+    if (view != nullptr) {
+        add_grid(*view);
+    }
+    caption(*win, 1, 13, 46, 2, "The scroll bars, the wheel and Tab scroll; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+}
+
 void on_quit(menuitem *, uint16_t) {
     if (controls != nullptr) {
         wm_remove(controls);
@@ -337,9 +505,9 @@ menuitem dialog_items[] = {
     {},
 };
 menuitem control_items[] = {
-    {"Show controls", 0, nullptr, 0, 0, on_controls, 0},
-    {"Lists", 0, nullptr, 0, 0, on_lists, 0},
-    {},
+    {"Show controls", 0, nullptr, 0, 0, on_controls, 0}, {"Lists", 0, nullptr, 0, 0, on_lists, 0},
+    {"Editor", 0, nullptr, 0, 0, on_editor, 0},          {"Tree", 0, nullptr, 0, 0, on_tree, 0},
+    {"Scroller", 1, nullptr, 0, 0, on_scroller, 0},      {},
 };
 menuitem exit_items[] = {
     {"Quit", 0, "Alt+X", 0x2D, 0, on_quit, 0},
