@@ -229,6 +229,37 @@ TEST(DosFiles, StatusFollowsLinksAndSeesLinksToNothing) {
     EXPECT_FALSE(dos_same_file("C:\\file.txt", "C:\\missing"));
 }
 
+TEST(DosFiles, InsideADirectoryHoweverEitherIsReached) {
+    temp_drives drives;
+    drives.make_dir("C:\\tree");
+    drives.make_dir("C:\\tree\\sub");
+    drives.make_dir("C:\\other");
+    drives.make_link("tree/sub", "C:\\sublink");
+    drives.make_link("../other", "C:\\tree\\out");
+    struct {
+        const char *path;
+        const char *directory;
+        bool inside;
+    } cases[] = {
+        {"C:\\tree", "C:\\tree", true},
+        {"C:\\tree\\sub", "C:\\tree", true},
+        {"C:\\tree\\sub\\new\\deeper", "C:\\tree", true}, // to be made there
+        {"C:\\sublink\\new", "C:\\tree", true},
+        {"C:\\tree\\sub", "C:\\sublink", true},
+        {"C:\\treehouse", "C:\\tree", false},
+        {"C:\\other", "C:\\tree", false},
+        {"C:\\tree\\out\\new", "C:\\tree", false}, // the link leads out
+        {"D:\\new", "C:\\tree", false},
+        {"C:\\tree", "C:\\tree\\sub", false},
+        {"C:\\tree", "C:\\missing", true}, // cannot be told
+        {"C:\\tree", "Q:\\", true},
+        {"D:\\new", "C:\\", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(dos_is_inside(c.path, c.directory), c.inside) << c.path << " in " << c.directory;
+    }
+}
+
 TEST(DosFiles, DeleteRefusesDirectoriesAndReadOnlyFilesAndTakesLinksAsLinks) {
     temp_drives drives;
     drives.write("C:\\plain", "x");
