@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "catalog.h"
+#include "desktop.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "screen.h"
@@ -30,9 +31,30 @@ void write_line(const char *text) {
 bool construct_program_objects() {
     // The window move/resize state object is created here, first.
     app_catalog = catalog_open("KESTREL");
-    // The desktop's window, menu bar and labels follow the catalog, then the
-    // file manager's buffers, window, widgets and labels.
+    if (!desktop_construct()) {
+        return false;
+    }
+    // The file manager's buffers, window, widgets and labels follow.
     return true;
+}
+
+// Whatever the window manager did not take is freed; what it took, it
+// destroyed when its main loop ended.
+void release_program_objects() {
+    desktop_release();
+}
+
+// The shell's windows, in the order that leaves the right one active: the
+// file manager reads the current directory, the desktop registers its
+// window and menu bar, then the file manager registers its window and
+// hides it, so the main loop's first turn makes the desktop active.
+void set_up_windows() {
+    // The file manager reads the current directory here.
+    desktop_start();
+    // The file manager registers its window, finishes its widgets and hides
+    // the window here. Until it does, the desktop was registered last and
+    // took the focus before its menu bar was added: it takes it again now.
+    wm_pick_active();
 }
 
 bool is_help_option(int argc, char **argv) {
@@ -49,6 +71,7 @@ void print_help() {
 }
 
 int refuse_start(int status) {
+    release_program_objects();
     write_line(catalog_get(1, 0, startup_failure));
     catalog_close();
     return status;
@@ -60,6 +83,7 @@ int app_main(int argc, char **argv) {
     bool built = construct_program_objects();
     if (is_help_option(argc, argv)) {
         print_help();
+        release_program_objects();
         if (app_catalog != -1) {
             catalog_close();
         }
@@ -74,12 +98,14 @@ int app_main(int argc, char **argv) {
     if (status != 0) {
         return refuse_start(status);
     }
-    // The shell's windows are set up here: the file manager reads the
-    // current directory, the desktop registers its window and menu bar, the
-    // file manager registers its window and hides it; then the desktop
-    // window is drawn over the fill wm_init left.
+    set_up_windows();
+    // The rest of the screen shows the desktop fill wm_init drew.
+    pointer_hide();
+    wm_redraw(desktop_window);
+    pointer_show();
     wm_run();
     app_cleanup();
+    release_program_objects();
     if (app_catalog != -1) {
         catalog_close();
     }
