@@ -25,9 +25,19 @@ int host_failure() {
     return -1;
 }
 
+int open_host(const std::string &host, int flags) {
+    int fd;
+    do {
+        fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Open a host file the way DOS does: a directory is not a file, and a
 // read-only file is never opened for writing. Truncation waits until the
-// file is known to be writable, so a refused open never loses its data.
+// file is known to be writable, so a refused open never loses its data;
+// an empty file is not truncated at all, since some file systems take a
+// truncated file for one being replaced and write it out when it closes.
 int open_file(const char *path, int mode) {
     dos_host::location where;
     if (!dos_host::resolve(path, where)) {
@@ -49,10 +59,17 @@ int open_file(const char *path, int mode) {
             flags |= O_EXCL;
         }
     }
-    int fd;
-    do {
-        fd = open(where.host.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    // A file this open creates is new and empty: there is nothing to check.
+    if (flags & O_CREAT) {
+        int created = open_host(where.host, flags | O_EXCL);
+        if (created >= 0 || errno != EEXIST || (flags & O_EXCL)) {
+            if (created < 0) {
+                dos_host::set_host_error(errno);
+            }
+            return created;
+        }
+    }
+    int fd = open_host(where.host, flags);
     if (fd < 0) {
         dos_host::set_host_error(errno);
         return -1;
@@ -66,7 +83,7 @@ int open_file(const char *path, int mode) {
     } else if (writing &&
                (dos_host::attributes_of_handle(fd, status, last_name(where.host)) & DOS_A_RDONLY)) {
         refusal = DOS_EACCES;
-    } else if (writing && (mode & DOS_O_TRUNC) && S_ISREG(status.st_mode) &&
+    } else if (writing && (mode & DOS_O_TRUNC) && S_ISREG(status.st_mode) && status.st_size > 0 &&
                ftruncate(fd, 0) != 0) {
         refusal = dos_host::dos_error_of(errno);
     }

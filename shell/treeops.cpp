@@ -154,21 +154,28 @@ int delete_tree(tree_path &path) {
     return result;
 }
 
+// The destination opened for writing, never the source itself: a new file
+// cannot be the source, and an existing one is compared with it before it
+// is opened (opening it would empty the source unread).
+int open_destination(const char *source, const char *destination) {
+    int out = dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_EXCL);
+    if (out >= 0 || dos_errno != DOS_EEXIST || dos_same_file(destination, source)) {
+        return out;
+    }
+    return dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC);
+}
+
 } // namespace
 
 int copy_file(const char *source, const char *destination) {
     if (!fits(source) || !fits(destination)) {
         return -1;
     }
-    // Opening the destination for writing would empty the source unread.
-    if (dos_same_file(source, destination)) {
-        return -1;
-    }
     int in = dos_open(source, DOS_O_RDONLY);
     if (in < 0) {
         return -1;
     }
-    int out = dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC);
+    int out = open_destination(source, destination);
     if (out < 0) {
         dos_close(in);
         return -1;
