@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "app.h"
 #include "button.h"
 #include "entry.h"
 #include "inputdlg.h"
 #include "label.h"
+#include "listbox.h"
 #include "menu.h"
 #include "screen.h"
+#include "scrollbar.h"
+#include "slider.h"
+#include "spinner.h"
 #include "window.h"
 #include "wm.h"
 
@@ -136,6 +141,105 @@ void on_controls(menuitem *, uint16_t) {
     show_number("controls", result);
 }
 
+// The shell's own command runner: the command's output shows on the normal
+// terminal screen, a key brings the display back.
+void on_run_command(menuitem *, uint16_t) {
+    run_command("echo quartz-demo ran this command");
+    show_result("command: back from the command");
+}
+
+// ---- the Lists window: a list box, a slider, a scroll bar and a spinner,
+// each writing its changes on the result line.
+
+void show_valuator(const char *what, valuator &v) {
+    char number[32];
+    v.format(number, sizeof number);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s: %s", what, number);
+    show_result(text);
+}
+
+void on_list_choice(widget *sender, void *) {
+    auto *list = static_cast<listbox *>(sender);
+    const char *chosen = list->item_text(list->selected());
+    char text[48];
+    std::snprintf(text, sizeof text, "list: %s", chosen != nullptr ? chosen : "");
+    show_result(text);
+}
+
+void on_slider(widget *sender, void *) {
+    show_valuator("slider", *static_cast<slider *>(sender));
+}
+
+void on_scroll(widget *sender, void *) {
+    show_valuator("scroll", *static_cast<scrollbar *>(sender));
+}
+
+void on_spinner(widget *sender, void *) {
+    show_valuator("spinner", *static_cast<spinner *>(sender));
+}
+
+void add_list(window &win) {
+    listbox *list = put(win, new (std::nothrow) listbox(1, 1, 30, 12));
+    if (list == nullptr) {
+        return;
+    }
+    list->set_title("Items");
+    list->report_all = true;
+    list->callback = on_list_choice;
+    for (int i = 1; i <= 40; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Item %02d", i);
+        list->add(name);
+    }
+}
+
+void add_valuators(window &win) {
+    caption(win, 34, 1, 30, 1, "Slider, 0 to 1:");
+    slider *across = put(win, new (std::nothrow) slider(34, 2, 30, 1));
+    if (across != nullptr) {
+        across->callback = on_slider;
+    }
+    caption(win, 34, 4, 30, 1, "Spinner, 0 to 100:");
+    spinner *number = put(win, new (std::nothrow) spinner(34, 5, 10, 1));
+    if (number != nullptr) {
+        number->callback = on_spinner;
+    }
+    caption(win, 34, 7, 34, 2, "The bar on the right: 0 (top) to 100, a page of 10.");
+    // Like a list's, its top stands for the smaller number.
+    scrollbar *bar = put(win, new (std::nothrow) scrollbar(70, 1, 1, 12));
+    if (bar != nullptr) {
+        bar->orientation = SLIDER_VERTICAL;
+        bar->minimum = 100;
+        bar->maximum = 0;
+        bar->page = 10;
+        bar->callback = on_scroll;
+    }
+}
+
+// Above the result line, so that every change shows while the window is open.
+void on_lists(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(2, 1, 76, 20);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Lists");
+    caption(*win, 1, 0, 72, 1, "Tab moves between the controls; the wheel scrolls the list.");
+    add_list(*win);
+    add_valuators(*win);
+    button *close = labelled_button<button>(*win, 56, 14, 13, 3, "Close");
+    if (close != nullptr) {
+        close->set_style(BUTTON_STYLE_FRAME);
+        close->set_result_code(RESULT_OK);
+    }
+    wm_redraw_all(win);
+    uint8_t result = wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+    show_number("lists", result);
+}
+
 void on_quit(menuitem *, uint16_t) {
     wm_remove(desk);
 }
@@ -144,10 +248,12 @@ menuitem dialog_items[] = {
     {"Input", 0, nullptr, 0, 0, on_input, 0},
     {"Message", 0, nullptr, 0, 0, on_message, 0},
     {"Pop-up", 0, nullptr, 0, 0, on_popup, 0},
+    {"Run a Command", 0, nullptr, 0, 0, on_run_command, 0},
     {},
 };
 menuitem control_items[] = {
     {"Show controls", 0, nullptr, 0, 0, on_controls, 0},
+    {"Lists", 0, nullptr, 0, 0, on_lists, 0},
     {},
 };
 menuitem exit_items[] = {

@@ -40,4 +40,5 @@ class group : public widget {
     int index_of(const widget *c) const; // -1 when not a child
     void move_focus_to(uint16_t index);
     void step_focus(int direction);
+    uint8_t wheel_to_child_under(const struct mouse_event &inner);
 };

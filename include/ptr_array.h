@@ -3,6 +3,7 @@
 // the objects the pointers name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct ptr_array {
@@ -11,6 +12,10 @@ struct ptr_array {
     uint16_t growth = 0;   // slots added when full; 0 keeps the array fixed
     void **items = nullptr;
 };
+
+// The slot arrays are grown here (std::realloc by default) and released
+// with std::free; a test may put a failing allocator in its place.
+extern void *(*ptr_array_reallocate)(void *slots, size_t size);
 
 void ptr_array_init(ptr_array &array, uint16_t growth); // zeroes the array first
 void ptr_array_free(ptr_array &array);                  // frees the slots, zeroes the array

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app.h"
+#include "button.h"
 #include "catalog.h"
+#include "menu.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -16,6 +18,7 @@
 #include "skin.h"
 #include "support/capture.h"
 #include "support/temp_drives.h"
+#include "window.h"
 #include "wm.h"
 
 namespace {
@@ -186,6 +189,41 @@ TEST(run_command, hands_the_screen_over_and_takes_it_back) {
         EXPECT_EQ(console.pointer_shown(), mouse);
         wm_shutdown();
     }
+}
+
+// Menu items and buttons act on the press, so a command they start runs
+// with the button down and its release happens on the normal screen, unseen.
+// Back on the display, the next click must still be a click.
+void run_true(menuitem *, uint16_t) {
+    run_command("true");
+}
+
+TEST(run_command, the_first_click_after_a_command_started_by_a_press_is_a_click) {
+    temp_drives drives(1);
+    scripted_console console;
+    ASSERT_EQ(wm_init(), 0);
+    menuitem items[] = {{"Run", 0, nullptr, 0, 0, run_true, 0}, {}};
+    menubaritem titles[] = {{"File", 0, 0, items}, {}};
+    window *win = new window(0, 0, 80, 25);
+    menubar *bar = new menubar(0, 0, 78, 1);
+    bar->set_menus(titles);
+    button *after = new button(2, 10, 10, 1);
+    after->set_callback([](widget *, void *) { wm_quit = 1; });
+    ASSERT_EQ(win->add(bar), 0);
+    ASSERT_EQ(win->add(after), 0);
+    wm_quit = 0;
+    wm_add(win);
+    wm_redraw_all(nullptr);
+
+    console.press(2, 1).release(2, 1); // File opens
+    console.press(4, 3);               // Run: the command starts on the press
+    console.release(4, 3).key("x");    // let go during the command; the key ends its wait
+    console.press(5, 11).release(5, 11);
+    captured_output out(1);
+    EXPECT_NO_THROW(wm_run()) << "the press on the button after the command was not a click";
+    EXPECT_EQ(out.finish(), key_prompt);
+    EXPECT_EQ(wm_quit, 1);
+    wm_shutdown();
 }
 
 TEST(run_command, the_key_prompt_comes_from_the_catalog) {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+void *(*ptr_array_reallocate)(void *slots, size_t size) = std::realloc;
+
 void ptr_array_init(ptr_array &a, uint16_t growth) {
     a = ptr_array{};
     a.growth = growth;
@@ -19,7 +21,7 @@ int ptr_array_push(ptr_array &a, void *item) {
         if (a.growth == 0 || wanted > UINT16_MAX) {
             return -1;
         }
-        void *grown = std::realloc(static_cast<void *>(a.items), wanted * sizeof(void *));
+        void *grown = ptr_array_reallocate(static_cast<void *>(a.items), wanted * sizeof(void *));
         if (grown == nullptr) {
             return -1;
         }
