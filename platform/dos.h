@@ -267,6 +267,14 @@ const char *dos_program_path();
 // could not be run.
 int dos_system(const char *command);
 
+// The command line with which the command interpreter runs exactly the
+// file name of the current directory, as DOS runs a program named on its
+// command line: no character of the name is taken as the interpreter's own
+// syntax, and no search path is used. Null (dos_errno set) when the name
+// holds a path, when it does not fit, or when the interpreter could not be
+// given that name without reading something into it.
+char *dos_run_file_command(const char *name, char *buffer, size_t size);
+
 // Clear the console screen (the full-screen display makes way for it).
 void dos_clrscr();
 

@@ -4,6 +4,7 @@
 
 #include "catalog.h"
 #include "desktop.h"
+#include "fm.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "screen.h"
@@ -31,16 +32,14 @@ void write_line(const char *text) {
 bool construct_program_objects() {
     // The window move/resize state object is created here, first.
     app_catalog = catalog_open("KESTREL");
-    if (!desktop_construct()) {
-        return false;
-    }
-    // The file manager's buffers, window, widgets and labels follow.
-    return true;
+    return desktop_construct() && fm_construct();
 }
 
 // Whatever the window manager did not take is freed; what it took, it
 // destroyed when its main loop ended.
 void release_program_objects() {
+    fm_free_buffers();
+    fm_release();
     desktop_release();
 }
 
@@ -49,12 +48,9 @@ void release_program_objects() {
 // window and menu bar, then the file manager registers its window and
 // hides it, so the main loop's first turn makes the desktop active.
 void set_up_windows() {
-    // The file manager reads the current directory here.
+    fm_read_start_directory();
     desktop_start();
-    // The file manager registers its window, finishes its widgets and hides
-    // the window here. Until it does, the desktop was registered last and
-    // took the focus before its menu bar was added: it takes it again now.
-    wm_pick_active();
+    fm_start();
 }
 
 bool is_help_option(int argc, char **argv) {
@@ -114,7 +110,7 @@ int app_main(int argc, char **argv) {
 
 void app_cleanup() {
     wm_shutdown();
-    // The file manager's buffers are freed here.
+    fm_free_buffers();
 }
 
 void run_command(const char *command_line) {

@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "catalog.h"
+#include "fm.h"
 #include "inputdlg.h"
 #include "screen.h"
 #include "wm.h"
@@ -23,7 +24,7 @@ bool desktop_registered = false;
 
 // The labels are filled in from the catalog when the desktop is built.
 menuitem applications_items[] = {
-    {nullptr, -1, nullptr, 0, 0, nullptr, 0}, // the file manager comes with its window
+    {nullptr, -1, nullptr, 0, 0, fm_show_window, 0},
     {nullptr, -1, nullptr, 0, 0, run_prompt, 0},
     {nullptr, 0, nullptr, 0, 0, nullptr, 0},
 };
