@@ -13,6 +13,7 @@
 #include "app.h"
 #include "catalog.h"
 #include "desktop.h"
+#include "fm.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "platform/scripted_console.h"
@@ -245,6 +246,9 @@ TEST_F(desktop_test, the_labels_come_from_the_catalog) {
 scripted_console *quitting_console = nullptr;
 
 void report_at_exit() {
+    if (fm_path != nullptr) {
+        std::fprintf(stderr, "the file manager's buffers were not freed\n");
+    }
     char cwd[DOS_MAX_PATH];
     std::fprintf(stderr, "mode %d, %s, display %s\n", pc_video().mode,
                  dos_getcwd(cwd, sizeof cwd) ? cwd : "?",
@@ -253,7 +257,6 @@ void report_at_exit() {
 
 TEST_F(desktop_test, quit_ends_the_program_with_status_0_and_everything_restored) {
     drives.make_dir("C:\\START");
-    drives.make_dir("C:\\ELSEWHERE");
     ASSERT_EQ(dos_chdir("C:\\START"), 0);
     for (bool mouse : {false, true}) {
         SCOPED_TRACE(mouse ? "mouse" : "keys");
@@ -261,13 +264,17 @@ TEST_F(desktop_test, quit_ends_the_program_with_status_0_and_everything_restored
             scripted_console &machine = console;
             quitting_console = &machine;
             std::atexit(report_at_exit);
-            // Somewhere else by the time of Quit, as after the file manager's work.
-            machine.then([] { dos_chdir("C:\\ELSEWHERE"); });
+            // The file manager, shown and made active, goes up from C:\START
+            // (its file list holds ".." alone, which Enter opens at once).
+            machine.key("I").key("Enter").key("F6").key("Tab").key("Tab").key("Enter");
+            machine.then([] { std::fprintf(stderr, "in %s, ", fm_path); });
             if (mouse) {
+                // A click on the desktop activates it, the next opens Exit.
+                machine.press(EXIT_COLUMN, 1).release(EXIT_COLUMN, 1);
                 machine.press(EXIT_COLUMN, 1).release(EXIT_COLUMN, 1);
                 machine.press(EXIT_COLUMN + 2, 3).release(EXIT_COLUMN + 2, 3);
             } else {
-                machine.key("E").key("Enter");
+                machine.key("F6").key("E").key("Enter");
             }
             char name[] = "kestrel";
             char *argv[] = {name, nullptr};
@@ -276,7 +283,7 @@ TEST_F(desktop_test, quit_ends_the_program_with_status_0_and_everything_restored
             std::_Exit(1);
         };
         EXPECT_EXIT(quit(), ::testing::ExitedWithCode(0),
-                    "^mode 1, C:\\\\START, display given back\n$");
+                    "^in C:\\\\, mode 1, C:\\\\START, display given back\n$");
     }
 }
 
