@@ -4,11 +4,14 @@
 // person (or a script) can see what each one returned.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 
 #include "app.h"
 #include "button.h"
+#include "combobox.h"
 #include "entry.h"
+#include "filedlg.h"
 #include "inputdlg.h"
 #include "label.h"
 #include "listbox.h"
@@ -19,6 +22,7 @@
 #include "spinner.h"
 #include "window.h"
 #include "wm.h"
+#include "wmhelper.h"
 
 namespace {
 
@@ -30,7 +34,12 @@ void show_result(const char *text) {
         return;
     }
     result_line->set_text(text);
-    wm_redraw(result_line);
+    // Under another window the line is repainted with everything, in order.
+    if (wm_active == desk) {
+        wm_redraw(result_line);
+    } else {
+        wm_redraw_all(nullptr);
+    }
 }
 
 void show_number(const char *what, unsigned value) {
@@ -63,6 +72,14 @@ menuitem popup_items[] = {
     {},
     {},
 };
+
+void on_open_file(menuitem *, uint16_t) {
+    char *path = file_open_dialog();
+    char line[80]; // the result line shows as much as fits its 76 columns
+    std::snprintf(line, sizeof line, "open: %s", path != nullptr ? path : "cancelled");
+    std::free(path);
+    show_result(line);
+}
 
 void on_popup(menuitem *, uint16_t) {
     show_number("popup", popup_menu(popup_items, 30, 8));
@@ -101,32 +118,61 @@ void add_entry(window &win, int16_t y, const char *name, uint8_t filter) {
     }
 }
 
-// A window with every control this demo knows; Close (or Escape) ends it.
-void on_controls(menuitem *, uint16_t) {
-    window *win = new (std::nothrow) window(8, 3, 64, 19);
-    if (win == nullptr) {
-        return;
+// The controls window stays among the registered windows, with the whole
+// frame, so it can be moved, resized, maximized, iconified and closed while
+// the desktop goes on. Escape or its Close button take it out and write
+// the result line; closing it from its window menu takes it out quietly.
+class controls_window : public window {
+  public:
+    controls_window() : window(8, 3, 64, 18) {}
+    ~controls_window() override;
+
+    uint8_t key_event(const ::key_event &k) override {
+        uint8_t result = window::key_event(k);
+        if (result == RESULT_IGNORED && k.ascii == 0x1B) {
+            result = RESULT_ESCAPE;
+        }
+        return finish(result);
     }
-    win->wflags = window::border | window::titled;
-    win->set_title("Controls");
-    caption(*win, 1, 0, 60, 3,
+    uint8_t mouse_event(const ::mouse_event &m) override { return finish(window::mouse_event(m)); }
+
+  private:
+    // A result that would end a dialog's modal loop ends this window's showing.
+    uint8_t finish(uint8_t result) {
+        if (result == RESULT_IGNORED || result == RESULT_HANDLED) {
+            return result;
+        }
+        wm_remove(this); // back to the demo, which keeps it for the next showing
+        show_number("controls", result);
+        return RESULT_HANDLED;
+    }
+};
+
+controls_window *controls = nullptr;
+
+controls_window::~controls_window() {
+    controls = nullptr; // destroyed by the window manager when its loop ended
+}
+
+void fill_controls(window &win) {
+    caption(win, 1, 0, 60, 3,
             "Tab moves between the controls; Space or Enter operates a button. "
             "Each entry below accepts only the characters its filter allows.");
-    labelled_button<checkbutton>(*win, 1, 4, 20, 1, "Check me");
-    radiobutton *first = labelled_button<radiobutton>(*win, 24, 4, 12, 1, "Red");
-    radiobutton *second = labelled_button<radiobutton>(*win, 36, 4, 12, 1, "Green");
-    radiobutton *third = labelled_button<radiobutton>(*win, 48, 4, 12, 1, "Blue");
+    labelled_button<checkbutton>(win, 1, 4, 20, 1, "Check me");
+    radiobutton *first = labelled_button<radiobutton>(win, 24, 4, 12, 1, "Red");
+    radiobutton *second = labelled_button<radiobutton>(win, 36, 4, 12, 1, "Green");
+    radiobutton *third = labelled_button<radiobutton>(win, 48, 4, 12, 1, "Blue");
     if (first != nullptr) {
         first->link(second);
         first->link(third);
     }
-    add_entry(*win, 6, "Any:", ENTRY_FILTER_ANY);
-    add_entry(*win, 7, "Letters:", ENTRY_FILTER_ALPHA);
-    add_entry(*win, 8, "Digits:", ENTRY_FILTER_DIGIT);
-    add_entry(*win, 9, "Integer:", ENTRY_FILTER_INTEGER);
-    add_entry(*win, 10, "Real:", ENTRY_FILTER_REAL);
-    button *push = labelled_button<button>(*win, 1, 12, 12, 1, "Push me");
-    button *close = labelled_button<button>(*win, 46, 13, 13, 3, "Close");
+    add_entry(win, 6, "Any:", ENTRY_FILTER_ANY);
+    add_entry(win, 7, "Letters:", ENTRY_FILTER_ALPHA);
+    add_entry(win, 8, "Digits:", ENTRY_FILTER_DIGIT);
+    add_entry(win, 9, "Integer:", ENTRY_FILTER_INTEGER);
+    add_entry(win, 10, "Real:", ENTRY_FILTER_REAL);
+    button *push = labelled_button<button>(win, 1, 12, 12, 1, "Push me");
+    button *close = labelled_button<button>(win, 46, 13, 13, 3, "Close");
     if (push != nullptr) {
         push->set_style(BUTTON_STYLE_SHADOW);
     }
@@ -134,11 +180,46 @@ void on_controls(menuitem *, uint16_t) {
         close->set_style(BUTTON_STYLE_FRAME);
         close->set_result_code(RESULT_OK);
     }
-    wm_redraw_all(win);
-    uint8_t result = wm_run_modal(win);
-    delete win;
-    wm_redraw_all(nullptr);
-    show_number("controls", result);
+    caption(win, 1, 14, 44, 2,
+            "Drag the title to move, the corner to resize; Alt+= opens the window menu.");
+}
+
+void on_combo(widget *sender, void *) {
+    const entry *field = static_cast<const entry *>(sender);
+    char line[80];
+    std::snprintf(line, sizeof line, "combo: %.*s", static_cast<int>(field->length), field->buffer);
+    show_result(line);
+}
+
+// A combo box of three colours; Down or its arrow opens the list.
+void add_combo(window &win) {
+    caption(win, 16, 12, 7, 1, "Colour:");
+    combobox *combo = put(win, new (std::nothrow) combobox(24, 12, 12, 1));
+    if (combo == nullptr) {
+        return;
+    }
+    for (const char *colour : {"Red", "Green", "Blue"}) {
+        combo->list.add(colour);
+    }
+    combo->editable = false;
+    combo->callback = on_combo;
+}
+
+// Shows the controls window, made on first use; shown again as the user left it.
+void on_controls(menuitem *, uint16_t) {
+    if (controls == nullptr) {
+        controls = new (std::nothrow) controls_window;
+        if (controls == nullptr) {
+            return;
+        }
+        controls->set_title("Controls");
+        fill_controls(*controls);
+        add_combo(*controls);
+    }
+    wm_remove(controls); // a shown window comes to the front
+    controls->flags |= widget::visible;
+    wm_add(controls);
+    wm_redraw_all(controls);
 }
 
 // The shell's own command runner: the command's output shows on the normal
@@ -241,6 +322,9 @@ void on_lists(menuitem *, uint16_t) {
 }
 
 void on_quit(menuitem *, uint16_t) {
+    if (controls != nullptr) {
+        wm_remove(controls);
+    }
     wm_remove(desk);
 }
 
@@ -249,6 +333,7 @@ menuitem dialog_items[] = {
     {"Message", 0, nullptr, 0, 0, on_message, 0},
     {"Pop-up", 0, nullptr, 0, 0, on_popup, 0},
     {"Run a Command", 0, nullptr, 0, 0, on_run_command, 0},
+    {"Open File", 0, nullptr, 0, 0, on_open_file, 0},
     {},
 };
 menuitem control_items[] = {
@@ -270,6 +355,7 @@ menubaritem titles[] = {
 } // namespace
 
 int main() {
+    wmhelper frame_state; // moving, resizing and the window menu
     if (wm_init() != 0) {
         std::fputs("quartz-demo needs a colour text display.\n", stderr);
         return 1;
@@ -290,7 +376,8 @@ int main() {
     wm_add(desk);
     wm_redraw_all(nullptr);
     wm_run();
-    delete desk; // Quit took it back from the window manager
+    delete desk; // Quit took it and the controls window back from the window manager
+    delete controls;
     wm_shutdown();
     return 0;
 }
