@@ -49,6 +49,12 @@ for term in tmux-256color screen-256color xterm-256color; do
     wait_for "Command to Run:" "the command prompt"
     tm send-keys -t "$session" -l 'echo typed here > made.txt; echo DONE-$((6*7))'
     wait_for 'made.txt; echo DONE-$((6*7))' "the typed command line"
+    # The cursor stands in the entry (from column 22) after the text it shows.
+    entry_row=$(tm capture-pane -p -t "$session" | grep -nF 'DONE-$((6*7))' | cut -d: -f1)
+    shown=$(tm capture-pane -p -t "$session" | sed -n "${entry_row}p" | sed 's/^ *│ //; s/ *│ *$//')
+    [ "$(flag cursor_flag)" = 1 ] || fail "no cursor in the command entry"
+    [ "$(($(flag cursor_y) + 1)) $(flag cursor_x)" = "$entry_row $((22 + ${#shown}))" ] ||
+        fail "the cursor is not after the typed text ('$shown')"
     tm send-keys -t "$session" Tab Tab Enter
     wait_for "Press any key to return to the RARIRODA." "the key prompt after the command"
     wait_for "DONE-42" "the command's output"
@@ -57,6 +63,16 @@ for term in tmux-256color screen-256color xterm-256color; do
     wait_for "Internal Applications  Exit" "the desktop after the command"
     wait_gone "DONE-42" "the desktop after the command"
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows after the command"
+
+    # Run cancelled with Escape runs nothing and takes the cursor away.
+    tm send-keys -t "$session" i Down Enter
+    wait_for "Command to Run:" "the command prompt from the keys"
+    tm send-keys -t "$session" -l "touch cancelled.txt"
+    wait_for "touch cancelled.txt" "the typed command line"
+    tm send-keys -t "$session" Escape
+    wait_gone "Command to Run:" "the prompt closed by Escape"
+    [ "$(flag cursor_flag)" = 0 ] || fail "the cursor stayed after Escape"
+    [ -e "$place/cancelled.txt" ] && fail "a cancelled command ran"
 
     # The keys open the menus as well; Escape closes them.
     tm send-keys -t "$session" i
