@@ -13,9 +13,14 @@
 // never restores an entry older than its own push.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rect.h"
+
+// The stacks are grown here (std::realloc by default) and released with
+// std::free; a test may put a failing allocator in its place.
+extern void *(*draw_reallocate)(void *entries, size_t size);
 
 void origin_push();
 void origin_pop(); // does nothing when the stack is empty
@@ -36,5 +41,6 @@ void draw_vline(int16_t x, int16_t y, uint8_t ch, int16_t length, uint8_t fg, ui
 // Draws length characters of text; the part left of the clip is skipped.
 void draw_text(int16_t x, int16_t y, const char *text, int16_t length, uint8_t fg, uint8_t bg);
 // Outline with 6 glyphs as for draw_box: horizontal, vertical, then the
-// corners top-left, top-right, bottom-left, bottom-right, drawn last.
+// corners top-left, top-right, bottom-left, bottom-right, drawn last. A
+// width or height of 0 draws nothing.
 void draw_frame(const rect &r, const uint8_t *glyphs, uint8_t fg, uint8_t bg);

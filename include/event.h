@@ -14,12 +14,16 @@ enum : uint8_t {
     MOUSE_PRESS = 1,   // a button went down
     MOUSE_DRAG = 2,    // moved with a button down
     MOUSE_RELEASE = 3, // the buttons went up
+    MOUSE_WHEEL = 4,   // the wheel turned by `wheel` notches
 };
 
 struct mouse_event {
     int16_t x; // pointer column
     int16_t y; // pointer row
     uint8_t kind;
+    // MOUSE_WHEEL: notches, positive towards the user (scroll down). The
+    // initialiser keeps {x, y, kind} complete for every other kind.
+    int8_t wheel = 0;
 };
 
 enum : uint8_t {
@@ -33,6 +37,9 @@ struct event {
         key_event key;
         mouse_event mouse;
     };
+    // The union needs a constructor of its own since mouse_event has an
+    // initialiser; the key is the member it starts with.
+    event() : type(EVENT_KEY), key{} {}
 };
 
 // Event results. Any result other than RESULT_IGNORED and RESULT_HANDLED

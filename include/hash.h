@@ -28,7 +28,8 @@ extern void *(*hash_allocate)(size_t size);
 // A copy of a text made with hash_allocate; null when that fails.
 char *hash_copy_text(const char *text);
 
-// The bucket of a key: djb2 in unsigned 32-bit arithmetic, modulo the count.
+// The bucket of a key: djb2 in unsigned 32-bit arithmetic, modulo the count;
+// 0 for a count of 0 (a table that is not set up).
 uint16_t hash_string(const char *key, uint16_t bucket_count);
 
 // 0, or 5 (not enough memory) for a bucket count of 0 or a failed allocation.

@@ -38,7 +38,9 @@ struct ini_line {
 int ini_init(ini *config); // 0, or the hash_init error
 
 // 0, or the error number of the first hard error; whatever was parsed before
-// it stays in config.
+// it stays in config. A line in which a NUL byte stands before visible text
+// is discarded with a diagnostic (a header among them names no section), so
+// a NUL never changes what the visible text says.
 int ini_load(ini *config, const char *path);
 
 // The value of key in section (null for a key without value) with found set

@@ -37,7 +37,7 @@ char *input_dialog(const char *title, const char *prompt, const char *initial);
 // Shows the menu level at items with its top-left corner at the screen cell
 // (x, y), runs it and puts back exactly the cells it covered. Returns
 // MENU_CHOSEN, 254 for Escape or the result that ended the menu; 0 when
-// the menu could not be created.
+// the menu could not be created or the cells under it could not be saved.
 uint8_t popup_menu(menuitem *items, int16_t x, int16_t y);
 
 // Shows text in a 40 x 15 window with "Ok" and "Cancel". Returns RESULT_OK,

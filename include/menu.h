@@ -59,7 +59,8 @@ menuitem *menuitem_next(menuitem *item);
 // Row count (entries plus divider rows) and widest row of the level at first.
 void menuitem_measure(const menuitem *first, uint16_t *rows, uint16_t *width);
 // The first enabled, non-submenu entry of the level at first or of any
-// submenu below it whose scan code (low byte) is scan; NULL when none.
+// enabled submenu below it whose scan code (low byte) is scan; NULL when
+// none. The items of a disabled submenu are never found.
 menuitem *menuitem_find_scancode(menuitem *first, uint8_t scan);
 
 // A title as the bar laid it out.
@@ -130,5 +131,6 @@ class menu : public window {
 // Shows the level at items as a menu with its top-left corner at (x, y),
 // runs it modally and puts the screen cells under it back. opener is the
 // menu a submenu opens from (NULL otherwise); from_menubar marks a
-// drop-down. Returns the menu's result, 0 when it could not be created.
+// drop-down. Returns the menu's result, 0 when it could not be created or
+// the cells under it could not be saved (nothing is shown then).
 uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from_menubar);

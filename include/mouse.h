@@ -7,14 +7,17 @@
 
 #include "event.h"
 
-// One report as the driver gave it: button state and pixel position.
+// One report as the driver gave it: button state, pixel position and, from
+// a driver with the wheel extension, the wheel's notches.
 struct mouse_report {
     uint16_t buttons; // bit 0 left, bit 1 right
     int16_t x;
     int16_t y;
+    int8_t wheel = 0; // notches since the last report, positive towards the user
 };
 
 extern int16_t mouse_present; // 1 while the handler is installed
+extern int16_t mouse_wheel;   // 1 while the handler also hears the wheel
 
 int mouse_detect();  // 0 when a driver answers, -1 when none
 int mouse_install(); // 0, or non-zero when there is no driver

@@ -67,5 +67,6 @@ class widget {
 };
 
 // Controls keep heap copies of their texts: the old copy is freed, and a null
-// or empty text, or one that cannot be copied, leaves the field null.
+// or empty text, or one that cannot be copied, leaves the field null. The
+// new text may be the field's own text or a part of it.
 void widget_replace_text(char *&field, const char *text);

@@ -26,8 +26,8 @@ class window : public group {
 
     void draw() override; // the frame in screen coordinates, then the children
 
-    // Replace the title by a copy of text (null removes it). -1 when out of
-    // memory: the window then has no title.
+    // Replace the title by a copy of text (null removes it); text may point
+    // into the title itself. -1 when out of memory: the window then has no title.
     int set_title(const char *text);
 
   private:

@@ -25,10 +25,15 @@ int wm_init();
 // (not the windows).
 void wm_shutdown();
 
-void wm_add(widget *w);          // register (the manager owns it) and activate; draws nothing
-void wm_remove(widget *w);       // unregister (back to its owner), activate the last one, repaint
-void wm_run();                   // main loop; destroys the registered windows when it ends
-uint8_t wm_run_modal(widget *w); // every event to w until a result other than 0 and 255
+void wm_add(widget *w);    // register (the manager owns it) and activate; draws nothing
+void wm_remove(widget *w); // unregister (back to its owner), activate the last one, repaint
+void wm_run();             // main loop; destroys the registered windows when it ends
+// Every event to w until a result other than 0 and 255. The hardware cursor
+// goes with the focus: it is hidden when the loop starts and when it ends,
+// and the widget that has the focus then (w at the start; the enclosing
+// loop's widget or else wm_active at the end) gets focus() again, so a text
+// field there shows it. w itself is not blurred on return.
+uint8_t wm_run_modal(widget *w);
 void wm_redraw_all(widget *top); // whole screen in one copy, top (null: wm_active) last
 void wm_redraw(widget *w);       // one widget in place, inside its ancestors' interiors
 void wm_next_window();           // F6

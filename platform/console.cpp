@@ -22,3 +22,12 @@ pc_console &pc_current_console() {
     }
     return *attached;
 }
+
+bool console_release_held_buttons() {
+    pc_pointer_state pointer = pc_pointer();
+    if (pointer.buttons == 0) {
+        return false;
+    }
+    pc_mouse_input(pointer.x, pointer.y, 0);
+    return true;
+}

@@ -47,3 +47,10 @@ void pc_attach_console(pc_console *console);
 
 // The attached console; attaches the terminal console when none is.
 pc_console &pc_current_console();
+
+// For a console whose display comes back after the DOS console had the
+// terminal: a button held when it was handed over (a command started by a
+// press) was let go meanwhile, unseen by the program. The driver hears of
+// the release now, so the next press is a press and not a drag. True when
+// a button was held.
+bool console_release_held_buttons();

@@ -7,6 +7,9 @@
 namespace {
 
 constexpr uint8_t ESC = 0x1B;
+constexpr uint8_t BEL = 0x07;
+constexpr uint8_t CAN = 0x18; // cancels a string or sequence
+constexpr uint8_t SUB = 0x1A;
 constexpr size_t CSI_LIMIT = 32; // parameter and intermediate bytes before we give up
 constexpr int PARAM_LIMIT = 8;
 constexpr int VALUE_LIMIT = 9999;
@@ -138,6 +141,11 @@ uint8_t keypad_char(uint8_t final) {
     return 0;
 }
 
+// The byte after Esc that opens a terminal string: OSC, DCS, APC, PM, SOS.
+bool opens_string(uint8_t b) {
+    return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
+}
+
 bool unicode_to_cp437(char32_t code, uint8_t &byte) {
     for (int b = 0x80; b <= 0xFF; ++b) {
         if (cp437_to_unicode(static_cast<uint8_t>(b)) == code) {
@@ -162,6 +170,7 @@ void input_parser::feed(const uint8_t *bytes, size_t count) {
 
 void input_parser::timeout() {
     decode(true);
+    string_ = 0;
 }
 
 bool input_parser::next(input_event &event) {
@@ -177,6 +186,7 @@ void input_parser::reset() {
     held_ = 0;
     buttons_ = 0;
     skipping_ = false;
+    string_ = 0;
     out_.clear();
 }
 
@@ -211,6 +221,9 @@ void input_parser::decode(bool flush) {
 // One key, report or dropped sequence at p: the bytes it takes, 0 when it
 // is incomplete (never when flushing).
 size_t input_parser::decode_one(const uint8_t *p, size_t n, bool flush) {
+    if (string_ != 0) {
+        return string_byte(p, n, flush);
+    }
     uint8_t b = p[0];
     if (skipping_) { // the rest of an over-long control sequence
         if (b >= 0x20 && b <= 0x7E) {
@@ -249,6 +262,9 @@ size_t input_parser::escape(const uint8_t *p, size_t n, bool flush) {
     }
     if (p[1] == 'O') {
         return ss3(p, n, flush);
+    }
+    if (opens_string(p[1])) {
+        return string_start(p, n, flush);
     }
     pc_key key{};
     if (alt_key(p[1], key)) {
@@ -345,7 +361,7 @@ void input_parser::csi_final(uint8_t marker, const int *params, int count, uint8
         }
         return;
     }
-    if (marker != 0) {
+    if (marker != 0 || (final == 'R' && position_report(params, count))) {
         return;
     }
     uint8_t mods = xterm_modifiers(param(1, 1));
@@ -374,6 +390,62 @@ void input_parser::csi_final(uint8_t marker, const int *params, int count, uint8
             break;
         }
     }
+}
+
+// Esc and the byte that opens a string: Alt + that key when nothing follows
+// before the input goes quiet, else the string's start.
+size_t input_parser::string_start(const uint8_t *p, size_t n, bool flush) {
+    if (n < 3) {
+        if (!flush) {
+            return 0;
+        }
+        pc_key key{};
+        if (alt_key(p[1], key)) {
+            emit(key);
+        }
+        return 2;
+    }
+    string_ = p[1];
+    string_empty_ = true;
+    return 2;
+}
+
+// One byte of an open string. It ends at BEL or ST (Esc backslash), is cancelled by
+// CAN or SUB, and is broken off by Esc starting anything else, which is
+// then decoded; an empty string broken off was the Alt key after all.
+size_t input_parser::string_byte(const uint8_t *p, size_t n, bool flush) {
+    uint8_t b = p[0];
+    if (b == BEL || b == CAN || b == SUB) {
+        string_ = 0;
+        return 1;
+    }
+    if (b != ESC) {
+        string_empty_ = false;
+        return 1;
+    }
+    if (n < 2 && !flush) {
+        return 0;
+    }
+    if (n >= 2 && p[1] == '\\') {
+        string_ = 0;
+        return 2;
+    }
+    pc_key key{};
+    if (string_empty_ && alt_key(string_, key)) {
+        emit(key);
+    }
+    string_ = 0;
+    return escape(p, n, flush);
+}
+
+// CSI row ; col R. xterm's Shift, Alt and Ctrl + F3 (CSI 1 ; mods R)
+// look the same as a report from the top row.
+bool input_parser::position_report(const int *params, int count) const {
+    if (count != 2) {
+        return false;
+    }
+    bool modified_f3 = params[0] == 1 && params[1] >= 2 && params[1] <= 16;
+    return reports_expected_ || !modified_f3;
 }
 
 size_t input_parser::ss3(const uint8_t *p, size_t n, bool flush) {
@@ -432,8 +504,14 @@ size_t input_parser::x10_mouse(const uint8_t *p, size_t n, bool flush) {
 // X10 form), bit 5 motion, bit 6 the wheel; column and row count from 1.
 void input_parser::mouse_report(int code, int column, int row, bool release) {
     static const uint16_t button_bits[] = {0x1, 0x4, 0x2, 0x0}; // left, middle, right, none
-    if (code & (64 | 128)) {
-        return; // wheel and extra buttons: a DOS mouse has none
+    if (code & 128) {
+        return; // extra buttons: a DOS mouse has none
+    }
+    if (code & 64) {
+        if (!release) {
+            wheel_report(code, column, row);
+        }
+        return;
     }
     int button = code & 3;
     uint16_t bit = button_bits[button];
@@ -449,6 +527,22 @@ void input_parser::mouse_report(int code, int column, int row, bool release) {
     e.column = static_cast<int16_t>(column < 1 ? 0 : column - 1);
     e.row = static_cast<int16_t>(row < 1 ? 0 : row - 1);
     e.buttons = buttons_;
+    out_.push_back(e);
+}
+
+// Wheel buttons 4 (up) and 5 (down) are one notch each; 6 and 7, the
+// sideways wheel, and motion with a wheel button mean nothing here.
+void input_parser::wheel_report(int code, int column, int row) {
+    int button = code & 3;
+    if ((code & 32) || button > 1) {
+        return;
+    }
+    input_event e{};
+    e.kind = input_kind::wheel;
+    e.column = static_cast<int16_t>(column < 1 ? 0 : column - 1);
+    e.row = static_cast<int16_t>(row < 1 ? 0 : row - 1);
+    e.buttons = buttons_;
+    e.notches = static_cast<int8_t>(button == 0 ? -1 : +1);
     out_.push_back(e);
 }
 

@@ -12,6 +12,12 @@ constexpr uint16_t DRIVER_SEGMENT = 0xC800;
 constexpr int KEY_SLOTS = 16; // the BIOS ring keeps one slot free: 15 keys
 constexpr int HELD_CALLS = 64;
 
+// The mouse driver's wheel extension.
+constexpr uint16_t WHEEL_SIGNATURE = 0x574D; // "WM"
+constexpr uint16_t WHEEL_CAPABLE = 0x0001;   // capability bit: a wheel
+constexpr uint16_t MASK_WHEEL = 0x0080;      // condition: the wheel moved
+constexpr int WHEEL_HOLD = 32767;            // notches kept for a program that reads none
+
 // BIOS data area offsets (segment 0040h).
 enum : uint16_t {
     BDA_EQUIPMENT = 0x10,
@@ -56,6 +62,8 @@ struct machine {
     int mouse_counter = -1; // the pointer shows at 0
     int16_t mouse_x = 0, mouse_y = 0;
     uint16_t mouse_buttons = 0;
+    bool wheel_on = false; // the program asked for the wheel
+    int wheel_count = 0;   // notches not yet reported
     uint16_t handler_mask = 0;
     pc_far_proc handler = nullptr;
 
@@ -342,6 +350,19 @@ void call_handler(const mouse_call &call) {
     the_pc.handler(regs);
 }
 
+// The notches since the last report as the signed byte BH carries; what
+// does not fit a byte waits for the next report.
+uint8_t take_wheel_count() {
+    int count = the_pc.wheel_count;
+    if (count > 127) {
+        count = 127;
+    } else if (count < -128) {
+        count = -128;
+    }
+    the_pc.wheel_count -= count;
+    return static_cast<uint8_t>(count);
+}
+
 void reset_mouse(pc_regs &r) {
     machine &m = the_pc;
     m.mouse_reset = true;
@@ -351,6 +372,8 @@ void reset_mouse(pc_regs &r) {
     m.held_count = 0;
     m.mouse_x = 320;
     m.mouse_y = 100;
+    m.wheel_on = false;
+    m.wheel_count = 0;
     r.ax = 0xFFFF;
     r.bx = 2;
 }
@@ -381,8 +404,19 @@ void mouse_driver(pc_regs &r) {
         break;
     case 0x0003:
         r.bx = m.mouse_buttons;
+        if (m.wheel_on) {
+            r.set_bh(take_wheel_count());
+        }
         r.cx = static_cast<uint16_t>(m.mouse_x);
         r.dx = static_cast<uint16_t>(m.mouse_y);
+        break;
+    case 0x0011:
+        if (m.config.wheel) { // an older driver leaves the registers as they are
+            m.wheel_on = true;
+            r.ax = WHEEL_SIGNATURE;
+            r.bx = 0;
+            r.cx = WHEEL_CAPABLE;
+        }
         break;
     case 0x000C:
         m.handler = r.far_proc;
@@ -641,15 +675,44 @@ bool pc_keyboard_put(uint8_t ascii, uint8_t scan) {
     return true;
 }
 
+namespace {
+
+void clamp_to_screen(int16_t &x, int16_t &y) {
+    machine &m = the_pc;
+    int16_t max_x = static_cast<int16_t>(pixels_per_column() * m.bios_data[BDA_COLUMNS] - 1);
+    int16_t max_y = static_cast<int16_t>(8 * (m.bios_data[BDA_ROWS_MINUS_ONE] + 1) - 1);
+    x = x < 0 ? 0 : (x > max_x ? max_x : x);
+    y = y < 0 ? 0 : (y > max_y ? max_y : y);
+}
+
+// The program's handler hears the conditions its mask asks for, now or,
+// while interrupts are disabled, as soon as they are enabled again.
+void report_to_handler(uint16_t mask) {
+    machine &m = the_pc;
+    mask &= m.handler_mask;
+    if (mask == 0 || m.handler == nullptr) {
+        return;
+    }
+    uint16_t bx = m.mouse_buttons;
+    if (m.wheel_on) {
+        bx = static_cast<uint16_t>(bx | ((mask & MASK_WHEEL) ? take_wheel_count() << 8 : 0));
+    }
+    mouse_call call{mask, bx, m.mouse_x, m.mouse_y};
+    if (m.interrupts) {
+        call_handler(call);
+    } else if (m.held_count < HELD_CALLS) {
+        m.held[m.held_count++] = call;
+    }
+}
+
+} // namespace
+
 void pc_mouse_input(int16_t x, int16_t y, uint16_t buttons) {
     machine &m = pc();
     if (!mouse_answers()) {
         return;
     }
-    int16_t max_x = static_cast<int16_t>(pixels_per_column() * m.bios_data[BDA_COLUMNS] - 1);
-    int16_t max_y = static_cast<int16_t>(8 * (m.bios_data[BDA_ROWS_MINUS_ONE] + 1) - 1);
-    x = x < 0 ? 0 : (x > max_x ? max_x : x);
-    y = y < 0 ? 0 : (y > max_y ? max_y : y);
+    clamp_to_screen(x, y);
     uint16_t mask = 0;
     if (x != m.mouse_x || y != m.mouse_y) {
         mask |= 0x01;
@@ -668,14 +731,22 @@ void pc_mouse_input(int16_t x, int16_t y, uint16_t buttons) {
     m.mouse_x = x;
     m.mouse_y = y;
     m.mouse_buttons = buttons & 7;
-    mask &= m.handler_mask;
-    if (mask == 0 || m.handler == nullptr) {
+    report_to_handler(mask);
+}
+
+void pc_mouse_wheel(int16_t x, int16_t y, int notches) {
+    machine &m = pc();
+    if (!mouse_answers() || !m.wheel_on || notches == 0) {
         return;
     }
-    mouse_call call{mask, m.mouse_buttons, x, y};
-    if (m.interrupts) {
-        call_handler(call);
-    } else if (m.held_count < HELD_CALLS) {
-        m.held[m.held_count++] = call;
+    clamp_to_screen(x, y);
+    uint16_t mask = MASK_WHEEL;
+    if (x != m.mouse_x || y != m.mouse_y) {
+        mask |= 0x01;
     }
+    m.mouse_x = x;
+    m.mouse_y = y;
+    int count = m.wheel_count + notches;
+    m.wheel_count = count > WHEEL_HOLD ? WHEEL_HOLD : (count < -WHEEL_HOLD ? -WHEEL_HOLD : count);
+    report_to_handler(mask);
 }

@@ -15,7 +15,12 @@
 //            AX=2900h parse a file name (ds_buffer) into an FCB (es_buffer)
 //   INT 2Fh  AX=1680h release the time slice (the program is idle)
 //   INT 33h  mouse driver: 0000h reset, 0001h show, 0002h hide, 0003h state,
-//            000Ch set handler, 0014h exchange handler (far_proc, CX mask)
+//            000Ch set handler, 0014h exchange handler (far_proc, CX mask);
+//            the wheel extension: 0011h wheel query (AX=574Dh and CX bit 0
+//            when the wheel is there; it turns wheel reporting on), then BH
+//            of the state call and of handler calls is the signed count of
+//            notches since the last report (positive: towards the user), and
+//            condition-mask bit 7 (0080h) is wheel movement
 #pragma once
 
 #include <cstdint>
@@ -98,6 +103,7 @@ struct pc_config {
     uint8_t video_mode = 3; // mode the display is in at power on: 1, 3 or 7
     uint8_t rows = 25;      // 25, or 50 when the 8x8 font is loaded at power on
     pc_mouse mouse = pc_mouse::driver;
+    bool wheel = true;      // the driver has the wheel extension
     int8_t floppies = -1;   // floppy drives in the equipment word; -1: as many
                             // as the drive map gives (A: and B:)
 };
@@ -137,6 +143,10 @@ bool pc_keyboard_full();
 // bit 1 right, bit 2 middle): the driver works out the condition mask and
 // calls the program's handler when the mask asks for it.
 void pc_mouse_input(int16_t x, int16_t y, uint16_t buttons);
+// The wheel turned by notches (positive: towards the user) with the pointer
+// at (x, y) pixels. Counted only once the program has asked for the wheel;
+// the handler is called when its mask asks for wheel movement.
+void pc_mouse_wheel(int16_t x, int16_t y, int notches);
 
 // The drive map changed (the DOS layer): the equipment word's floppy bits
 // follow it unless the configuration fixes the floppy count.

@@ -67,6 +67,12 @@ scripted_console &scripted_console::release(int column, int row, uint16_t button
     return *this;
 }
 
+scripted_console &scripted_console::wheel(int column, int row, int notches) {
+    step s{step::wheel_step, {0, 0}, column, row, buttons_, {}, notches};
+    steps_.push_back(s);
+    return *this;
+}
+
 scripted_console &scripted_console::then(std::function<void()> action) {
     step s{step::action_step, {0, 0}, 0, 0, 0, std::move(action)};
     steps_.push_back(std::move(s));
@@ -86,6 +92,10 @@ void scripted_console::mouse_now(int column, int row, uint16_t buttons) {
     pc_mouse_input(static_cast<int16_t>(column * 8), static_cast<int16_t>(row * 8), buttons);
 }
 
+void scripted_console::wheel_now(int column, int row, int notches) {
+    pc_mouse_wheel(static_cast<int16_t>(column * 8), static_cast<int16_t>(row * 8), notches);
+}
+
 void scripted_console::run_actions() {
     while (!steps_.empty() && steps_.front().kind == step::action_step) {
         std::function<void()> action = std::move(steps_.front().action);
@@ -97,6 +107,8 @@ void scripted_console::run_actions() {
 void scripted_console::deliver(const step &s) {
     if (s.kind == step::key_step) {
         pc_keyboard_put(s.key.ascii, s.key.scan);
+    } else if (s.kind == step::wheel_step) {
+        wheel_now(s.column, s.row, s.notches);
     } else {
         mouse_now(s.column, s.row, s.buttons);
     }
@@ -116,7 +128,10 @@ bool scripted_console::refill() {
 
 void scripted_console::idle() {
     ++idle_calls_;
-    suspended_ = false;
+    if (suspended_) {
+        suspended_ = false;
+        console_release_held_buttons();
+    }
     run_actions();
     if (steps_.empty() && !refill()) {
         return;

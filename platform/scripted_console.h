@@ -44,6 +44,9 @@ class scripted_console : public pc_console {
     scripted_console &press(int column, int row, uint16_t button = MOUSE_LEFT);
     scripted_console &drag(int column, int row); // move with the buttons held
     scripted_console &release(int column, int row, uint16_t button = MOUSE_LEFT);
+    // The wheel turned with the pointer at the cell; positive notches turn
+    // it towards the user (scrolling down).
+    scripted_console &wheel(int column, int row, int notches);
     // Test code run when the program next waits, before that wait's step.
     scripted_console &then(std::function<void()> action);
 
@@ -58,6 +61,7 @@ class scripted_console : public pc_console {
     void key_now(const char *name);
     void key_now(uint8_t ascii, uint8_t scan);
     void mouse_now(int column, int row, uint16_t buttons);
+    void wheel_now(int column, int row, int notches);
 
     // ---- reading back
     std::size_t steps_left() const { return steps_.size(); }
@@ -94,11 +98,12 @@ class scripted_console : public pc_console {
 
   private:
     struct step {
-        enum kind_t { key_step, mouse_step, action_step } kind;
+        enum kind_t { key_step, mouse_step, wheel_step, action_step } kind;
         pc_key key;
         int column, row;
         uint16_t buttons;
         std::function<void()> action;
+        int notches = 0;
     };
 
     void add_mouse(int column, int row, uint16_t buttons);

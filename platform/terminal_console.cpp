@@ -87,33 +87,79 @@ long now_ms() {
 // State the signal handlers use: set up before they are installed.
 int wake_pipe[2] = {-1, -1};
 volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t continued = 0;     // SIGCONT came: take the terminal again
+volatile sig_atomic_t display_shown = 0; // the full-screen display is on the terminal
 int restore_fd = -1;
 termios restore_modes;
 bool restore_modes_valid = false;
 char restore_text[256];
 size_t restore_length = 0;
 
-void on_resize(int) {
-    int saved = errno;
-    resized = 1;
+void wake_main_loop() {
     if (wake_pipe[1] >= 0) {
         char byte = 1;
         [[maybe_unused]] ssize_t n = ::write(wake_pipe[1], &byte, 1);
     }
+}
+
+void on_resize(int) {
+    int saved = errno;
+    resized = 1;
+    wake_main_loop();
     errno = saved;
 }
 
-// Killed while the display is taken: give the user the terminal back, then die
-// of the signal as if nothing had been caught.
-void on_fatal_signal(int sig) {
+// Leave the display at once, the way the program leaves it at exit.
+void give_terminal_back() {
     if (restore_fd >= 0) {
         [[maybe_unused]] ssize_t n = ::write(restore_fd, restore_text, restore_length);
     }
     if (restore_modes_valid) {
         tcsetattr(INPUT_FD, TCSAFLUSH, &restore_modes);
     }
+}
+
+// Killed while the display is taken: give the user the terminal back, then die
+// of the signal as if nothing had been caught.
+void on_fatal_signal(int sig) {
+    give_terminal_back();
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+}
+
+void on_stop(int sig);
+
+void catch_stop() {
+    struct sigaction stop {};
+    stop.sa_handler = on_stop;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, nullptr);
+}
+
+// Stopped from outside (kill -TSTP): the user's shell gets the terminal as
+// it would after an exit, then the process stops as it would have without
+// the handler. SIGCONT lets it go on from here.
+void on_stop(int sig) {
+    int saved = errno;
+    if (display_shown) {
+        give_terminal_back();
+    }
+    std::signal(sig, SIG_DFL);
+    sigset_t stop_signal;
+    sigemptyset(&stop_signal);
+    sigaddset(&stop_signal, sig);
+    sigprocmask(SIG_UNBLOCK, &stop_signal, nullptr); // blocked while its handler runs
+    std::raise(sig);
+    catch_stop();
+    errno = saved;
+}
+
+// Continued (fg): the main loop takes the terminal again and repaints.
+void on_continue(int) {
+    int saved = errno;
+    continued = 1;
+    wake_main_loop();
+    errno = saved;
 }
 
 class terminal_console : public pc_console {
@@ -130,6 +176,7 @@ class terminal_console : public pc_console {
             config.adapter = 9;
             config.video_mode = 3;
             config.mouse = probe_.mouse ? pc_mouse::driver : pc_mouse::absent;
+            config.wheel = probe_.mouse; // the terminal reports the wheel with the mouse
         } else {
             config.adapter = 1;
             config.video_mode = 7;
@@ -148,13 +195,14 @@ class terminal_console : public pc_console {
     }
 
     void idle() override {
+        bool released = false; // a held button let go: input for the program
         if (taken_ && suspended_) {
-            resume();
+            released = resume();
         }
         show();
         read_ready(0);
         expire_esc();
-        if (deliver()) {
+        if (deliver() || released) {
             return;
         }
         wait_for_input();
@@ -172,9 +220,11 @@ class terminal_console : public pc_console {
         if (!taken_ || suspended_) {
             return;
         }
+        display_shown = 0;
         mouse_modes(false);
         display_.leave();
         parser_.reset();
+        parser_.expect_reports(true); // the command may have asked the terminal for one
         pending_scan_ = -1;
         restore_user_modes(); // also drops what was typed or reported meanwhile
         suspended_ = true;
@@ -197,17 +247,21 @@ class terminal_console : public pc_console {
         suspend();
         termios before{};
         bool tty = tcgetattr(INPUT_FD, &before) == 0;
+        termios keys = before;
+        keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        keys.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
         if (tty) {
-            termios keys = before;
-            keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-            keys.c_iflag &= static_cast<tcflag_t>(~ICRNL);
-            keys.c_cc[VMIN] = 1;
-            keys.c_cc[VTIME] = 0;
             tcsetattr(INPUT_FD, TCSANOW, &keys);
         }
         pc_key key{};
         while (!take_key(key)) {
             wait_once();
+            if (continued && tty) { // the shell had the terminal meanwhile
+                continued = 0;
+                tcsetattr(INPUT_FD, TCSANOW, &keys);
+            }
         }
         if (tty) {
             tcsetattr(INPUT_FD, TCSANOW, &before);
@@ -242,12 +296,14 @@ class terminal_console : public pc_console {
         set_program_modes();
         mouse_modes(true);
         fit_to_terminal();
+        display_shown = 1;
     }
 
     void release() {
         if (!taken_) {
             return;
         }
+        display_shown = 0;
         if (!suspended_) {
             mouse_modes(false);
         }
@@ -262,11 +318,15 @@ class terminal_console : public pc_console {
         parser_.reset();
     }
 
-    void resume() {
+    // Back from the DOS console; true when that let go of a held button.
+    bool resume() {
         set_program_modes();
         mouse_modes(true);
+        parser_.expect_reports(false);
         suspended_ = false;
+        display_shown = 1;
         fit_to_terminal(); // it may have been resized while the command ran
+        return console_release_held_buttons();
     }
 
     void set_program_modes() {
@@ -322,16 +382,25 @@ class terminal_console : public pc_console {
         resize_action.sa_handler = on_resize;
         sigemptyset(&resize_action.sa_mask);
         sigaction(SIGWINCH, &resize_action, nullptr);
-        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGTSTP}) {
             struct sigaction old {};
             sigaction(sig, nullptr, &old);
-            if (old.sa_handler == SIG_DFL) {
-                struct sigaction fatal {};
-                fatal.sa_handler = on_fatal_signal;
-                sigemptyset(&fatal.sa_mask);
-                sigaction(sig, &fatal, nullptr);
+            if (old.sa_handler != SIG_DFL) {
+                continue; // ignored or handled by whoever started us: left so
             }
+            if (sig == SIGTSTP) {
+                catch_stop();
+                continue;
+            }
+            struct sigaction fatal {};
+            fatal.sa_handler = on_fatal_signal;
+            sigemptyset(&fatal.sa_mask);
+            sigaction(sig, &fatal, nullptr);
         }
+        struct sigaction cont {};
+        cont.sa_handler = on_continue;
+        sigemptyset(&cont.sa_mask);
+        sigaction(SIGCONT, &cont, nullptr);
     }
 
     void terminal_size(int &rows, int &columns) const {
@@ -353,8 +422,25 @@ class terminal_console : public pc_console {
         }
     }
 
+    // Continued after a stop: the terminal is the user's as at exit (or, after
+    // an uncatchable stop, the shell may have used it). Take it as after a
+    // command: the program's modes, mouse reports, the display repainted whole.
+    void take_back_after_stop() {
+        continued = 0;
+        if (!taken_ || suspended_) {
+            return; // the DOS console has it; the display comes back after that
+        }
+        set_program_modes();
+        mouse_modes(true);
+        display_.given_back();
+        fit_to_terminal();
+    }
+
     // Show the screen as the program left it.
     void show() {
+        if (continued) {
+            take_back_after_stop();
+        }
         if (!taken_ || suspended_) {
             return;
         }
@@ -433,7 +519,7 @@ class terminal_console : public pc_console {
     void wait_for_input() {
         for (;;) {
             wait_once();
-            if (resized) {
+            if (resized || continued) {
                 show();
             }
             if (deliver()) {
@@ -455,7 +541,11 @@ class terminal_console : public pc_console {
                 int columns = pc_video().columns;
                 int16_t x = static_cast<int16_t>(e->column * (640 / columns));
                 int16_t y = static_cast<int16_t>(e->row * 8);
-                pc_mouse_input(x, y, e->buttons);
+                if (e->kind == input_kind::wheel) {
+                    pc_mouse_wheel(x, y, e->notches);
+                } else {
+                    pc_mouse_input(x, y, e->buttons);
+                }
             }
             parser_.pop();
             any = true;

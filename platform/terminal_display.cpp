@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 
 #include <curses.h>
@@ -29,6 +30,17 @@ std::string capability(const char *name) {
         return {};
     }
     return value;
+}
+
+// Terminal families known to take DECSCUSR (CSI n SP q) for the cursor's
+// shape, whether or not their terminfo entry says so.
+bool takes_cursor_style(const char *term) {
+    for (const char *family : {"xterm", "tmux", "screen"}) {
+        if (std::strncmp(term, family, std::strlen(family)) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The line-drawing set's stand-in for a glyph, when the locale cannot write
@@ -196,12 +208,26 @@ bool terminal_display::open(const char *term, int out_fd, int rows, int columns,
     leaveok(stdscr, FALSE);
     scrollok(stdscr, FALSE);
     setup_colours();
-    cursor_style_ = capability("Ss");
-    cursor_reset_ = capability("Se");
+    choose_cursor_style(term);
     exit_text_ = cursor_reset_ + capability("sgr0") + capability("cnorm") + capability("rmcup");
     cursor_shape_ = -1;
     resize(rows, columns);
     return true;
+}
+
+// The families known to take DECSCUSR get it whatever their terminfo entry
+// says, with 0 (the terminal's default, which is the user's own style) to
+// undo it: the entries' reset (Se) sets a steady block instead. Others use
+// their own style string (Ss, undone by Se) if they have one; with neither,
+// only the visibility levels remain.
+void terminal_display::choose_cursor_style(const char *term) {
+    if (takes_cursor_style(term)) {
+        cursor_style_ = "\x1b[%p1%d q";
+        cursor_reset_ = "\x1b[0 q";
+        return;
+    }
+    cursor_style_ = capability("Ss");
+    cursor_reset_ = cursor_style_.empty() ? "" : capability("Se");
 }
 
 void terminal_display::setup_colours() {
@@ -260,6 +286,18 @@ void terminal_display::leave() {
     append(cursor_reset_);
     endwin();
     forward();
+    left_ = true;
+    cursor_shape_ = -1;
+}
+
+void terminal_display::given_back() {
+    if (screen_ == nullptr || left_) {
+        return;
+    }
+    set_term(screen_);
+    endwin();
+    std::fflush(render_file_);
+    [[maybe_unused]] int cut = ftruncate(render_fd_, 0); // what the handler sent already
     left_ = true;
     cursor_shape_ = -1;
 }
@@ -323,6 +361,22 @@ void terminal_display::put_cell(int row, int column, uint8_t ch, uint8_t attr, b
     mvwadd_wch(stdscr, row, column, &cell);
 }
 
+// Level 1 (cnorm) shows the cursor on every terminal; level 2 (cvvis) does
+// not on all of them (tmux and screen only make a shown cursor stand out),
+// so the cursor is shown first and then given its shape.
+void terminal_display::show_cursor(int shape) {
+    if (shape == 0) {
+        curs_set(0);
+        return;
+    }
+    curs_set(1);
+    if (!cursor_style_.empty()) {
+        restyle_cursor_ = true;
+    } else if (shape == 2) {
+        curs_set(2); // without a shape sequence the very visible cursor is the nearest to a block
+    }
+}
+
 void terminal_display::place_cursor(const terminal_frame &frame) {
     bool on_screen = frame.cursor_row >= 0 && frame.cursor_row < frame.rows &&
                      frame.cursor_row < rows_ && frame.cursor_column >= 0 &&
@@ -330,8 +384,7 @@ void terminal_display::place_cursor(const terminal_frame &frame) {
     int shape = on_screen ? frame.cursor_shape : 0;
     if (shape != cursor_shape_) {
         cursor_shape_ = shape;
-        curs_set(shape == 0 ? 0 : shape == 2 ? 2 : 1);
-        restyle_cursor_ = shape != 0 && !cursor_style_.empty();
+        show_cursor(shape);
     }
     leaveok(stdscr, shape == 0 ? TRUE : FALSE);
     if (shape != 0) {

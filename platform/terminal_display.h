@@ -50,6 +50,10 @@ class terminal_display {
     // Leave it for a while: the normal screen shows until the next draw,
     // which rebuilds the display and repaints it whole.
     void leave();
+    // The terminal was given back behind ncurses' back (a signal handler
+    // wrote exit_text()): the display counts as left, writing nothing, and
+    // the next draw rebuilds and repaints it whole.
+    void given_back();
     bool left() const { return left_; }
     void resize(int rows, int columns);
 
@@ -66,6 +70,8 @@ class terminal_display {
 
   private:
     void setup_colours();
+    void choose_cursor_style(const char *term);
+    void show_cursor(int shape);
     void put_cell(int row, int column, uint8_t ch, uint8_t attr, bool blink);
     void place_cursor(const terminal_frame &frame);
     void forget_shown();
@@ -84,8 +90,8 @@ class terminal_display {
     terminal_colours colours_ = terminal_colours::none;
     int cursor_shape_ = -1;
     bool restyle_cursor_ = false;
-    std::string cursor_style_; // the terminal's cursor style string (Ss), if it has one
-    std::string cursor_reset_; // and the one that restores the user's style (Se)
+    std::string cursor_style_; // sets the cursor's shape (Ss or DECSCUSR); empty when none
+    std::string cursor_reset_; // and the one that restores the user's style
     std::string exit_text_;
     std::vector<uint32_t> shown_; // what each terminal cell shows, to skip unchanged ones
     std::vector<char> buffer_;

@@ -3,10 +3,17 @@
 #include "platform/pc.h"
 
 int16_t mouse_present = 0;
+int16_t mouse_wheel = 0;
 
 namespace {
 
 constexpr uint16_t RING_SLOTS = 24;
+constexpr uint16_t EVENT_MASK = 0x000F; // moved, left pressed, left released, right pressed
+// The wheel extension of the driver: the query's answer, and the condition
+// bit of wheel movement (BH then holds the notches).
+constexpr uint16_t WHEEL_SIGNATURE = 0x574D;
+constexpr uint16_t WHEEL_CAPABLE = 0x0001;
+constexpr uint16_t MASK_WHEEL = 0x0080;
 
 // Written by the handler at interrupt time, read with interrupts disabled.
 volatile mouse_report ring[RING_SLOTS];
@@ -19,8 +26,12 @@ uint16_t previous_mask = 0;
 mouse_report last_report = {0, 0, 0};
 
 // Called by the driver: store the report, dropping the oldest when full.
+// With the wheel on, BH is the wheel's count and only BL the buttons.
 void mouse_handler(pc_regs &regs) {
-    ring[tail].buttons = regs.bx;
+    bool wheel_on = mouse_wheel != 0;
+    ring[tail].buttons = wheel_on ? regs.bl() : regs.bx;
+    ring[tail].wheel =
+        wheel_on && (regs.ax & MASK_WHEEL) ? static_cast<int8_t>(regs.bh()) : int8_t{0};
     ring[tail].x = static_cast<int16_t>(regs.cx);
     ring[tail].y = static_cast<int16_t>(regs.dx);
     tail = static_cast<uint16_t>((tail + 1) % RING_SLOTS);
@@ -35,6 +46,14 @@ void driver_call(uint16_t ax) {
     pc_regs r;
     r.ax = ax;
     pc_int(0x33, r);
+}
+
+// A driver without the extension leaves the registers as they were.
+bool driver_has_wheel() {
+    pc_regs r;
+    r.ax = 0x0011;
+    pc_int(0x33, r);
+    return r.ax == WHEEL_SIGNATURE && (r.cx & WHEEL_CAPABLE) != 0;
 }
 
 } // namespace
@@ -64,9 +83,10 @@ int mouse_install() {
     if (found != 0) {
         return found;
     }
+    mouse_wheel = driver_has_wheel() ? 1 : 0;
     pc_regs r;
     r.ax = 0x0014;
-    r.cx = 0x000F; // moved, left pressed, left released, right pressed
+    r.cx = static_cast<uint16_t>(EVENT_MASK | (mouse_wheel ? MASK_WHEEL : 0));
     r.far_proc = mouse_handler;
     pc_int(0x33, r);
     previous_handler = r.far_proc;
@@ -88,12 +108,14 @@ void mouse_uninstall() {
     previous_handler = nullptr;
     previous_mask = 0;
     mouse_present = 0;
+    mouse_wheel = 0;
 }
 
 int mouse_read_event(mouse_report *report) {
     report->buttons = 0;
     report->x = 0;
     report->y = 0;
+    report->wheel = 0;
     pc_disable();
     if (count == 0) {
         pc_enable();
@@ -103,6 +125,7 @@ int mouse_read_event(mouse_report *report) {
     report->buttons = ring[head].buttons;
     report->x = ring[head].x;
     report->y = ring[head].y;
+    report->wheel = ring[head].wheel;
     head = static_cast<uint16_t>((head + 1) % RING_SLOTS);
     pc_enable();
     return 1;
@@ -115,7 +138,10 @@ int mouse_poll(mouse_event *event) {
     }
     event->x = static_cast<int16_t>(report.x / 8);
     event->y = static_cast<int16_t>(report.y / 8);
-    if (report.buttons != 0) {
+    event->wheel = report.wheel;
+    if (report.wheel != 0) {
+        event->kind = MOUSE_WHEEL; // the buttons are as they were
+    } else if (report.buttons != 0) {
         event->kind = last_report.buttons != 0 ? MOUSE_DRAG : MOUSE_PRESS;
     } else {
         event->kind = last_report.buttons != 0 ? MOUSE_RELEASE : MOUSE_MOVE;

@@ -5,6 +5,8 @@
 
 #include "platform/pc.h"
 
+void *(*screen_allocate)(size_t size) = std::malloc;
+
 uint8_t saved_mode = 3;
 uint16_t adapter_class = 0;
 int16_t screen_cols = 80;
@@ -23,7 +25,9 @@ int16_t row_stride = 160;
 uint16_t screen_size = 4000;
 uint16_t row_offset[MAX_ROWS];
 
-uint8_t *video_memory() { return pc_far_ptr(PC_VIDEO_SEGMENT, 0); }
+uint8_t *video_memory() {
+    return pc_far_ptr(PC_VIDEO_SEGMENT, 0);
+}
 
 uint8_t *draw_target() {
     if (target == nullptr) {
@@ -36,7 +40,9 @@ uint8_t attribute(uint8_t fg, uint8_t bg) {
     return static_cast<uint8_t>((fg & 0x0F) | ((bg & 0x0F) << 4));
 }
 
-uint8_t *cell_address(int x, int y) { return draw_target() + row_offset[y] + x * 2; }
+uint8_t *cell_address(int x, int y) {
+    return draw_target() + row_offset[y] + x * 2;
+}
 
 void build_row_table() {
     for (int r = 0; r < MAX_ROWS; ++r) {
@@ -171,7 +177,9 @@ int screen_init() {
     return 0;
 }
 
-void screen_restore_mode() { video_call(saved_mode); }
+void screen_restore_mode() {
+    video_call(saved_mode);
+}
 
 int screen_set_rows(int16_t rows) {
     if (rows == 50 && adapter_class < 6) {
@@ -312,7 +320,7 @@ uint16_t *screen_save_rect(const rect &r) {
         return nullptr;
     }
     size_t cells = static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
-    uint16_t *buffer = static_cast<uint16_t *>(std::malloc(cells * 2));
+    uint16_t *buffer = static_cast<uint16_t *>(screen_allocate(cells * 2));
     if (buffer == nullptr) {
         return nullptr;
     }
@@ -354,9 +362,14 @@ void screen_flush() {
     std::memcpy(target, shadow, screen_size);
 }
 
-bool screen_is_buffered() { return draw_target() == shadow; }
+bool screen_is_buffered() {
+    return draw_target() == shadow;
+}
 
 void draw_box(const rect &r, const uint8_t *glyphs, uint8_t fg, uint8_t bg) {
+    if (r.w <= 0 || r.h <= 0) {
+        return; // an empty box has no sides, so none is drawn beside it
+    }
     int16_t right = static_cast<int16_t>(r.x + r.w - 1);
     int16_t bottom = static_cast<int16_t>(r.y + r.h - 1);
     screen_hline(r.x, r.y, glyphs[0], r.w, fg, bg);
@@ -369,11 +382,17 @@ void draw_box(const rect &r, const uint8_t *glyphs, uint8_t fg, uint8_t bg) {
     screen_hline(right, bottom, glyphs[5], 1, fg, bg);
 }
 
-void cursor_hide() { video_call(0x0100, 0, 0x2000); }
+void cursor_hide() {
+    video_call(0x0100, 0, 0x2000);
+}
 
-void cursor_underline() { video_call(0x0100, 0, 0x0607); }
+void cursor_underline() {
+    video_call(0x0100, 0, 0x0607);
+}
 
-void cursor_block() { video_call(0x0100, 0, 0x0007); }
+void cursor_block() {
+    video_call(0x0100, 0, 0x0007);
+}
 
 void cursor_move(int16_t col, int16_t row) {
     video_call(0x0200, 0x0000, 0, static_cast<uint16_t>(((row & 0xFF) << 8) | (col & 0xFF)));

@@ -7,7 +7,9 @@
 #include <string>
 
 #include "app.h"
+#include "button.h"
 #include "catalog.h"
+#include "menu.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -16,7 +18,9 @@
 #include "skin.h"
 #include "support/capture.h"
 #include "support/temp_drives.h"
+#include "window.h"
 #include "wm.h"
+#include "wmhelper.h"
 
 namespace {
 
@@ -49,11 +53,17 @@ pc_config machine(uint8_t mode, pc_mouse mouse = pc_mouse::driver) {
 
 const std::string key_prompt = "\r\nPress any key to return to the RARIRODA.";
 
-TEST(app_main, with_no_window_the_shell_ends_at_once_and_restores_the_screen) {
+TEST(app_main, when_the_main_loop_ends_the_screen_and_directory_are_restored) {
     temp_drives drives(1);
     drives.make_dir("C:\\WORK");
+    drives.make_dir("C:\\ELSEWHERE");
     ASSERT_EQ(dos_chdir("C:\\WORK"), 0);
     scripted_console console(machine(1));
+    console.then([] {
+        dos_chdir("C:\\ELSEWHERE");
+        wm_quit = 1;
+    });
+    console.key("F12");
     char name[] = "kestrel";
     char *argv[] = {name, nullptr};
     captured_output out(1);
@@ -64,6 +74,19 @@ TEST(app_main, with_no_window_the_shell_ends_at_once_and_restores_the_screen) {
     EXPECT_EQ(mouse_present, 0);
     char cwd[DOS_MAX_PATH];
     EXPECT_STREQ(dos_getcwd(cwd, sizeof cwd), "C:\\WORK");
+}
+
+// The window frame's state is the first program-wide object, there even
+// when only the help is printed, and it brings the frame into the dispatch.
+TEST(app_main, the_window_frame_state_is_built_first_and_joins_the_dispatch) {
+    ASSERT_EQ(wm_helper, nullptr);
+    char name[] = "kestrel", help[] = "/?";
+    char *argv[] = {name, help, nullptr};
+    captured_output out(1);
+    EXPECT_EQ(app_main(2, argv), 0);
+    out.finish();
+    ASSERT_NE(wm_helper, nullptr);
+    EXPECT_EQ(wm_frame.frame_mouse, wm_frame_mouse);
 }
 
 TEST(app_main, a_monochrome_display_is_refused_untouched) {
@@ -90,7 +113,7 @@ TEST(app_main, every_ending_closes_the_catalog) {
         std::string output;
     } cases[] = {
         {"help", 3, "/?", 0, "KESTREL 0.7\n\nHilfe\n\n"},
-        {"no window", 3, nullptr, 0, ""},
+        {"run", 3, nullptr, 0, ""},
         {"refused", 7, nullptr, 1, "Kein Start.\n"},
     };
     for (const auto &c : cases) {
@@ -101,6 +124,7 @@ TEST(app_main, every_ending_closes_the_catalog) {
         setenv("LANG", "de", 1);
         setenv("NLSPATH", "C:", 1);
         scripted_console console(machine(c.mode));
+        console.then([] { wm_quit = 1; }).key("F12"); // the shell's run ends at once
         char name[] = "kestrel";
         char option[] = "/?";
         char *argv[] = {name, c.option ? option : nullptr, nullptr};
@@ -179,6 +203,41 @@ TEST(run_command, hands_the_screen_over_and_takes_it_back) {
         EXPECT_EQ(console.pointer_shown(), mouse);
         wm_shutdown();
     }
+}
+
+// Menu items and buttons act on the press, so a command they start runs
+// with the button down and its release happens on the normal screen, unseen.
+// Back on the display, the next click must still be a click.
+void run_true(menuitem *, uint16_t) {
+    run_command("true");
+}
+
+TEST(run_command, the_first_click_after_a_command_started_by_a_press_is_a_click) {
+    temp_drives drives(1);
+    scripted_console console;
+    ASSERT_EQ(wm_init(), 0);
+    menuitem items[] = {{"Run", 0, nullptr, 0, 0, run_true, 0}, {}};
+    menubaritem titles[] = {{"File", 0, 0, items}, {}};
+    window *win = new window(0, 0, 80, 25);
+    menubar *bar = new menubar(0, 0, 78, 1);
+    bar->set_menus(titles);
+    button *after = new button(2, 10, 10, 1);
+    after->set_callback([](widget *, void *) { wm_quit = 1; });
+    ASSERT_EQ(win->add(bar), 0);
+    ASSERT_EQ(win->add(after), 0);
+    wm_quit = 0;
+    wm_add(win);
+    wm_redraw_all(nullptr);
+
+    console.press(2, 1).release(2, 1); // File opens
+    console.press(4, 3);               // Run: the command starts on the press
+    console.release(4, 3).key("x");    // let go during the command; the key ends its wait
+    console.press(5, 11).release(5, 11);
+    captured_output out(1);
+    EXPECT_NO_THROW(wm_run()) << "the press on the button after the command was not a click";
+    EXPECT_EQ(out.finish(), key_prompt);
+    EXPECT_EQ(wm_quit, 1);
+    wm_shutdown();
 }
 
 TEST(run_command, the_key_prompt_comes_from_the_catalog) {

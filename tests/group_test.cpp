@@ -1,5 +1,6 @@
 // Groups (ownership, focus, keys, hot keys, mouse routing, drawing inside
 // the frame) and windows (fill, border, frame buttons, title).
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -186,6 +187,29 @@ TEST(group_mouse, the_border_reaches_no_child_and_the_focused_child_wins_an_over
     EXPECT_EQ(empty.mouse_event(press_at(3, 3)), RESULT_IGNORED);
 }
 
+// A child may hang over the frame; the frame cells still belong to the group.
+TEST(group_mouse, a_point_left_of_or_above_the_interior_reaches_no_child) {
+    window win(10, 5, 30, 10);
+    probe *over_frame = new probe(-1, -1, 5, 5, 'f');
+    over_frame->mouse_result = 42;
+    win.add(over_frame);
+    const struct mouse_event on_frame[] = {press_at(10, 7), press_at(12, 5), press_at(10, 5),
+                                           press_at(10, 7, MOUSE_MOVE),
+                                           press_at(12, 5, MOUSE_RELEASE)};
+    for (bool focused : {false, true}) {
+        if (focused) {
+            win.set_focus(over_frame);
+        }
+        for (const auto &m : on_frame) {
+            EXPECT_EQ(win.mouse_event(m), RESULT_IGNORED) << m.x << "," << m.y << " " << focused;
+        }
+        EXPECT_TRUE(over_frame->mice.empty()) << focused;
+        EXPECT_EQ(win.focused_child, focused ? over_frame : nullptr);
+    }
+    EXPECT_EQ(win.mouse_event(press_at(11, 6)), 42); // its first interior cell is its own
+    EXPECT_EQ(over_frame->mice.back().x, 0);
+}
+
 TEST(group_children, add_refuses_itself_and_ignores_a_second_add) {
     group g(0, 0, 10, 10);
     probe *p = new probe(0, 0, 1, 1);
@@ -207,6 +231,14 @@ TEST(group_children, a_child_the_array_cannot_hold_stays_unattached) {
     EXPECT_EQ(g.add(&extra), -1);
     EXPECT_EQ(extra.parent, nullptr);
     EXPECT_EQ(g.children.count, 30);
+
+    // The same when the first slots cannot be allocated.
+    group fresh(0, 0, 10, 10);
+    ptr_array_reallocate = [](void *, size_t) -> void * { return nullptr; };
+    EXPECT_EQ(fresh.add(&extra), -1);
+    ptr_array_reallocate = std::realloc;
+    EXPECT_EQ(extra.parent, nullptr);
+    EXPECT_EQ(fresh.children.count, 0);
 }
 
 TEST(group_children, destroying_a_window_destroys_its_children_last_first) {
@@ -219,6 +251,17 @@ TEST(group_children, destroying_a_window_destroys_its_children_last_first) {
     win->add(new probe(0, 0, 1, 1, '3', &log));
     delete win;
     EXPECT_EQ(log, (std::vector<std::string>{"~3", "~2", "~1"}));
+}
+
+TEST(group_children, a_title_replaced_by_itself_or_a_part_of_it_survives) {
+    window win(0, 0, 20, 10);
+    win.set_title("File Manager");
+    EXPECT_EQ(win.set_title(win.title), 0);
+    EXPECT_STREQ(win.title, "File Manager");
+    EXPECT_EQ(win.set_title(win.title + 5), 0);
+    EXPECT_STREQ(win.title, "Manager");
+    EXPECT_EQ(win.set_title(win.title + 7), 0); // the empty tail is a title of its own
+    EXPECT_STREQ(win.title, "");
 }
 
 TEST(group_children, damage_is_passed_to_every_child) {
@@ -317,6 +360,22 @@ TEST_F(window_drawing, children_draw_inside_the_interior_and_nowhere_else) {
     EXPECT_EQ(console.text_at(9, 8, 10), " └──────┘ ");
     EXPECT_EQ(console.row_text(9), std::string(80, ' '));
     EXPECT_EQ(spill->draws, 1);
+}
+
+// A child group's own interior is cut by the clip around it: a group that
+// hangs over its window's frame draws its children only up to the frame.
+TEST_F(window_drawing, a_child_group_hanging_over_the_frame_stops_at_the_frame) {
+    window win(10, 5, 20, 8); // interior (11, 6) .. (28, 11)
+    win.wflags = window::border;
+    group *inner = new group(10, 3, 15, 6); // interior (22, 10) .. (34, 13)
+    inner->add(new probe(0, 0, 30, 30, '#'));
+    win.add(inner);
+    win.draw();
+    EXPECT_EQ(console.text_at(20, 9, 12), ".........│  ");
+    EXPECT_EQ(console.text_at(20, 10, 12), "..#######│  ");
+    EXPECT_EQ(console.text_at(20, 11, 12), "..#######│  ");
+    EXPECT_EQ(console.text_at(20, 12, 12), "─────────┘  ");
+    EXPECT_EQ(console.row_text(13), std::string(80, ' '));
 }
 
 TEST_F(window_drawing, a_window_drawn_inside_a_composed_repaint_does_not_show_it_early) {

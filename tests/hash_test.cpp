@@ -49,6 +49,10 @@ TEST(hash_string, is_djb2_modulo_the_bucket_count) {
     }
     EXPECT_EQ(hash_string(key, 50), h % 50);
     EXPECT_EQ(hash_string(key, 65535), h % 65535);
+    // A table that is not set up has no buckets: the answer is 0, not a
+    // division by zero.
+    EXPECT_EQ(hash_string(key, 0), 0);
+    EXPECT_EQ(hash_string("", 0), 0);
 }
 
 TEST_F(hash_fixture, init_refuses_zero_buckets_and_leaves_a_cleared_record) {

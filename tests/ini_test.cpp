@@ -127,6 +127,17 @@ TEST_F(ini_fixture, lines_become_sections_keys_and_values) {
          "",
          {{"s", "k", "\x01V\x01"}}},
         {"inner blanks stay", "[a b]\nx y = p  q\n", "", {{"a b", "x y", "p  q"}}},
+        {"a NUL with text after it discards the line, trailing NULs are blanks",
+         "[s]\nk=1\nk\0=v\nj=2\0x\n\0m=4\n; c\0=d\nn=5\0 \t\0\n"s,
+         "INI(LOAD) NUL byte in line, discarding line=3\n"
+         "INI(LOAD) NUL byte in line, discarding line=4\n"
+         "INI(LOAD) NUL byte in line, discarding line=5\n",
+         {{"s", "k", "1"}, {"s", "j", "(absent)"}, {"s", "m", "(absent)"}, {"s", "n", "5"}}},
+        {"a header with a NUL inside names no section",
+         "[a]\nk=1\n[b\0]\nk=2\n[c]\nk=3\n"s,
+         "INI(LOAD) NUL byte in line, discarding line=3\n"
+         "INI(LOAD) section not found, discarding line=4\n",
+         {{"a", "k", "1"}, {"b", "k", "(absent)"}, {"c", "k", "3"}}},
         {"text after the last line feed is not used",
          "[s]\nk=1\nj=2",
          "",

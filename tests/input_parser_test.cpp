@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/input_parser.h"
@@ -9,7 +10,8 @@
 namespace {
 
 // Events as text: a key as "AA/SS" (hex ascii and scan), a mouse report as
-// "mX,Y:B" (cell and buttons held), separated by spaces.
+// "mX,Y:B" (cell and buttons held), a wheel notch as "wX,Y:+1" or "wX,Y:-1",
+// separated by spaces.
 std::string drain(input_parser &parser) {
     std::string out;
     input_event e{};
@@ -17,6 +19,8 @@ std::string drain(input_parser &parser) {
         char text[32];
         if (e.kind == input_kind::key) {
             std::snprintf(text, sizeof text, "%02X/%02X", e.key.ascii, e.key.scan);
+        } else if (e.kind == input_kind::wheel) {
+            std::snprintf(text, sizeof text, "w%d,%d:%+d", e.column, e.row, e.notches);
         } else {
             std::snprintf(text, sizeof text, "m%d,%d:%d", e.column, e.row, e.buttons);
         }
@@ -200,10 +204,16 @@ TEST(input_parser, sgr_mouse_reports) {
              "m0,0:1 m0,0:3 m0,0:2"},
             {"beyond 95 columns", "\x1b[<0;200;60M", "m199,59:1"},
             {"beyond 223 columns", "\x1b[<35;300;2M", "m299,1:0"},
-            {"wheel is ignored",
-             "\x1b[<64;1;1M\x1b[<65;1;1M"
+            {"wheel up and down, one notch each", "\x1b[<64;10;3M\x1b[<65;10;4M",
+             "w9,2:-1 w9,3:+1"},
+            {"wheel with a modifier held", "\x1b[<80;2;2M", "w1,1:-1"},
+            {"wheel keeps the buttons held", "\x1b[<0;1;1M\x1b[<65;1;1M\x1b[<0;1;1m",
+             "m0,0:1 w0,0:+1 m0,0:0"},
+            {"sideways wheel, wheel releases and wheel motion are dropped",
+             "\x1b[<66;1;1M\x1b[<67;1;1M\x1b[<64;1;1m\x1b[<96;1;1M"
              "a",
              "61/1E"},
+            {"extra buttons are dropped", "\x1b[<128;1;1M\x1b[<129;1;1m", ""},
             {"modifier bits do not matter", "\x1b[<16;3;3M", "m2,2:1"},
         },
         false);
@@ -218,7 +228,7 @@ TEST(input_parser, x10_mouse_reports) {
             {"motion without buttons", x10(35, 5, 6), "m5,6:0"},
             {"beyond 95 columns", x10(0, 150, 40), "m150,40:1"},
             {"an Esc byte as a coordinate", x10(0, 0x1B - 33, 2) + "a", "m0,2:1 61/1E"},
-            {"wheel is ignored", x10(64, 1, 1) + "a", "61/1E"},
+            {"wheel", x10(64, 1, 1) + x10(65, 2, 1) + "a", "w1,1:-1 w2,1:+1 61/1E"},
         },
         false);
 }
@@ -254,6 +264,81 @@ TEST(input_parser, sequences_that_mean_nothing_are_dropped_without_losing_what_f
              "67/22"},
         },
         false);
+}
+
+TEST(input_parser, terminal_strings_are_dropped_whole) {
+    const std::string st = "\x1b\\";
+    run_table(
+        {
+            {"title ended by BEL",
+             "\x1b]2;HIJACK\x07"
+             "a",
+             "61/1E"},
+            {"title ended by ST", "\x1b]0;t\xc3\xa9tle" + st + "b", "62/30"},
+            {"colour reply", "\x1b]11;rgb:0000/0000/0000" + st + "c", "63/2E"},
+            {"DCS", "\x1bP1$r0m" + st + "d", "64/20"},
+            {"APC", "\x1b_Gi=1;OK" + st + "e", "65/12"},
+            {"PM", "\x1b^private" + st + "f", "66/21"},
+            {"SOS", "\x1bXstart of string" + st + "g", "67/22"},
+            {"control bytes in a string", "\x1b]2;a\r\t\x7f\x01" + st + "h", "68/23"},
+            {"empty strings", "\x1b]\x07\x1bP" + st + "i", "69/17"},
+            {"cancelled by CAN and SUB", "\x1b]2;x\x18j\x1bPy\x1ak", "6A/24 6B/25"},
+            {"broken off by a key sequence", "\x1b]2;title\x1b[Bl", "00/50 6C/26"},
+            {"two strings in a row", "\x1b]1;a\x07\x1b]2;b" + st + "m", "6D/32"},
+            {"a long string", "\x1b]52;c;" + std::string(5000, 'Q') + "\x07n", "6E/31"},
+        },
+        false);
+    // The byte that opens a string is also an Alt key: Alt + that key when the
+    // input goes quiet after it, or when Esc follows at once.
+    run_table(
+        {
+            {"Alt+]", "\x1b]", "00/1B"},
+            {"Alt+P", "\x1bP", "00/19"},
+            {"Alt+X", "\x1bX", "00/2D"},
+            {"Alt+X then Alt+F",
+             "\x1bX\x1b"
+             "f",
+             "00/2D 00/21"},
+            {"Alt+P then Esc", "\x1bP\x1b", "00/19 1B/01"},
+            {"an open string ends when the input goes quiet", "\x1b]2;no end", ""},
+        },
+        true);
+}
+
+TEST(input_parser, an_open_string_keeps_nothing_and_quiet_input_ends_it) {
+    input_parser parser;
+    parser.feed(bytes_of("\x1b]2;"), 4);
+    std::string payload(1 << 20, 'Z');
+    parser.feed(bytes_of(payload), payload.size());
+    EXPECT_TRUE(parser.waiting());
+    EXPECT_EQ(parser.ready(), 0u);
+    parser.timeout();
+    EXPECT_FALSE(parser.waiting());
+    parser.feed(bytes_of("a"), 1);
+    EXPECT_EQ(drain(parser), "61/1E");
+}
+
+TEST(input_parser, cursor_position_reports_are_not_keys) {
+    run_table(
+        {
+            {"report", "\x1b[12;40Ra", "61/1E"},
+            {"report at the top left", "\x1b[1;1R", ""},
+            {"report beyond the modifiers", "\x1b[1;17R\x1b[2;5R", ""},
+            {"DEC form", "\x1b[?12;40;1R", ""},
+            {"Shift+F3", "\x1b[1;2R", "00/56"},
+            {"Ctrl+F3 Alt+F3", "\x1b[1;5R\x1b[1;3R", "00/60 00/6A"},
+            {"F3", "\x1b[R\x1bOR", "00/3D 00/3D"},
+        },
+        false);
+    // After a command, when a report may be on its way, the top row's
+    // reports are reports too; F3 alone stays a key.
+    for (const char *report : {"\x1b[1;2R", "\x1b[1;5R", "\x1b[1;16R", "\x1b[7;1R"}) {
+        input_parser parser;
+        parser.expect_reports(true);
+        parser.feed(bytes_of(report), std::strlen(report));
+        parser.feed(bytes_of("\x1bOR"), 3);
+        EXPECT_EQ(drain(parser), "00/3D") << testing::PrintToString(report);
+    }
 }
 
 TEST(input_parser, reset_forgets_held_bytes_events_and_buttons) {

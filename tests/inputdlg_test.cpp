@@ -1,10 +1,12 @@
 // The input dialog, the pop-up menu and the message box, driven with keys
 // and the mouse on the scripted console.
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "draw.h"
@@ -127,6 +129,99 @@ TEST_F(dialog_test, a_long_initial_text_shows_its_start_with_the_cursor_before_i
     text_ptr text(input_dialog("Rename", "New Name:", initial));
     ASSERT_NE(text.get(), nullptr);
     EXPECT_STREQ(text.get(), initial);
+}
+
+// The dialog at (20, 7): the entry on row 10 from column 22, Cancel on
+// columns 22-34 and Ok on columns 37-49 of rows 12-14.
+TEST_F(dialog_test, the_mouse_presses_the_buttons_and_gives_the_entry_the_focus_back) {
+    struct {
+        const char *name;
+        std::function<void(scripted_console &)> script;
+        int end_x, end_y; // the press that ends the dialog
+        const char *result;
+    } cases[] = {
+        {"a press on Ok", [](auto &c) { c.type("dir"); }, 42, 13, "dir"},
+        {"a press on Cancel", [](auto &c) { c.type("dir"); }, 25, 14, nullptr},
+        {"a press on the entry takes the focus from a button",
+         [&](auto &c) {
+             c.type("ab").key("Tab").then([&] { EXPECT_FALSE(c.cursor_visible()); });
+             c.press(30, 10).then([&] {
+                 EXPECT_TRUE(c.cursor_visible());
+                 EXPECT_EQ(c.cursor_column(), 24); // where the typing stopped
+                 EXPECT_EQ(c.cursor_row(), 10);
+             });
+             c.release(30, 10).type("c");
+         },
+         49, 12, "abc"},
+        {"presses on the prompt, the frame and between the buttons change nothing",
+         [](auto &c) {
+             c.type("a");
+             for (auto [x, y] : {std::pair{30, 9}, {20, 7}, {59, 16}, {35, 13}}) {
+                 c.press(x, y).release(x, y);
+             }
+             c.type("b");
+         },
+         37, 14, "ab"},
+    };
+    for (auto &c : cases) {
+        c.script(console);
+        console.press(c.end_x, c.end_y);
+        text_ptr text(input_dialog("T", "P", ""));
+        if (c.result == nullptr) {
+            EXPECT_EQ(text.get(), nullptr) << c.name;
+        } else {
+            ASSERT_NE(text.get(), nullptr) << c.name;
+            EXPECT_STREQ(text.get(), c.result) << c.name;
+        }
+        EXPECT_FALSE(console.cursor_visible()) << c.name;
+        EXPECT_EQ(console.steps_left(), 0u) << c.name;
+        console.release(c.end_x, c.end_y); // reaches the next dialog, which ignores it
+    }
+    console.key("Esc"); // the last release goes the same way: no button is left held
+    EXPECT_EQ(input_dialog("T", "P", ""), nullptr);
+}
+
+TEST_F(dialog_test, the_cursor_is_hidden_after_the_dialog_closes) {
+    struct {
+        const char *name;
+        std::vector<const char *> keys;
+    } cases[] = {
+        {"Escape", {"type:dir", "Esc"}},
+        {"Ok", {"type:dir", "Tab", "Tab", "Enter"}},
+        {"Cancel", {"type:dir", "Tab", "Enter"}},
+        {"Escape in insert mode", {"Insert", "type:dir", "Esc"}},
+    };
+    for (auto &c : cases) {
+        console.then([&] { EXPECT_TRUE(console.cursor_visible()) << c.name; });
+        script(c.keys);
+        text_ptr text(input_dialog("T", "P", ""));
+        EXPECT_FALSE(console.cursor_visible()) << c.name;
+    }
+    insert_mode = false;
+    console.key("Esc");
+    EXPECT_EQ(message_box("T", "text"), RESULT_ESCAPE);
+    EXPECT_FALSE(console.cursor_visible());
+}
+
+TEST_F(dialog_test, a_dialog_gives_the_cursor_back_to_the_entry_that_has_the_focus_after_it) {
+    window *form = new window(0, 0, 80, 25); // the active window, its entry at (5, 3)
+    auto *field = new entry(4, 2, 20, 1);
+    form->add(field);
+    wm_add(form);
+    ASSERT_TRUE(console.cursor_visible());
+    console.then([&] { EXPECT_EQ(console.cursor_row(), 10); }).key("Insert").key("Esc");
+    EXPECT_EQ(input_dialog("T", "P", ""), nullptr);
+    EXPECT_TRUE(console.cursor_visible());
+    EXPECT_EQ(console.cursor_column(), 5);
+    EXPECT_EQ(console.cursor_row(), 3);
+    EXPECT_EQ(console.cursor_start(), 6); // the mode changed in the dialog: underline
+    console.then([&] { EXPECT_FALSE(console.cursor_visible()); }).key("Esc");
+    EXPECT_EQ(message_box("T", "text"), RESULT_ESCAPE);
+    EXPECT_TRUE(console.cursor_visible());
+    EXPECT_EQ(console.cursor_column(), 5);
+    insert_mode = false;
+    wm_remove(form);
+    delete form;
 }
 
 TEST_F(dialog_test, closing_a_dialog_repaints_the_desktop) {

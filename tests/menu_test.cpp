@@ -108,15 +108,27 @@ TEST(menu_levels, measure_counts_divider_rows_and_the_widest_row) {
 TEST(menu_levels, accelerator_search_covers_submenus_and_skips_disabled_items) {
     sample_menu s;
     menuitem *m = s.items;
+    // A disabled submenu holding an enabled one: neither level is searched.
+    menuitem nested[] = {
+        {"Off", 0, nullptr, 0, MENUITEM_SUBMENU | MENUITEM_DISABLED, nullptr, 0},
+        {"Inner", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+        {"Hidden", 0, nullptr, 0x21, 0, nullptr, 0},
+        {},
+        {"Also hidden", 0, nullptr, 0x22, 0, nullptr, 0},
+        {},
+        {"After", 0, nullptr, 0x23, 0, nullptr, 0},
+        {},
+    };
     struct {
         menuitem *start;
         uint8_t scan;
         menuitem *found;
     } cases[] = {
-        {m, 0x3C, &m[0]},       {m, 0x30, &m[6]},     // inside a submenu
-        {m, 0x20, &m[8]},       {m, 0x2D, &m[11]},    // after two closed levels
-        {m, 0x3D, nullptr},     {m, 0x00, nullptr},   // disabled; 0 is no accelerator
-        {&m[5], 0x2D, nullptr}, {&m[5], 0x30, &m[6]}, // the start level's end stops
+        {m, 0x3C, &m[0]},        {m, 0x30, &m[6]},   // inside a submenu
+        {m, 0x20, nullptr},      {m, 0x2D, &m[11]},  // inside a disabled submenu; after two levels
+        {m, 0x3D, nullptr},      {m, 0x00, nullptr}, // disabled; 0 is no accelerator
+        {&m[5], 0x2D, nullptr},  {&m[5], 0x30, &m[6]}, // the start level's end stops
+        {nested, 0x21, nullptr}, {nested, 0x22, nullptr}, {nested, 0x23, &nested[6]},
     };
     for (auto c : cases) {
         EXPECT_EQ(menuitem_find_scancode(c.start, c.scan), c.found) << "scan " << int(c.scan);
@@ -230,6 +242,11 @@ TEST_F(menu_test, keyboard_walks) {
         {"a hot letter, any case", {"q"}, MENU_CHOSEN, 1, 5},
         {"an accelerator", {"F2"}, MENU_CHOSEN, 1, 1},
         {"an accelerator inside a submenu", {"Alt+B"}, MENU_CHOSEN, 1, 11},
+        {"an accelerator inside a disabled submenu does nothing",
+         {"Alt+D", "Esc"},
+         RESULT_ESCAPE,
+         0,
+         0},
         {"Left in a pop-up does nothing", {"Left", "Right", "Enter"}, MENU_CHOSEN, 1, 1},
         {"Right opens a submenu", {"m", "Down", "Enter"}, MENU_CHOSEN, 1, 11},
         {"Left closes only the submenu", {"m", "Left", "Down", "Enter"}, MENU_CHOSEN, 1, 5},
@@ -477,6 +494,45 @@ TEST_F(menu_test, same_hot_letter_the_first_item_wins) {
     console.key("S");
     EXPECT_EQ(menu_show(items, 0, 1, nullptr, false), MENU_CHOSEN);
     EXPECT_EQ(log_.data, 1);
+}
+
+void *no_memory(size_t) {
+    return nullptr;
+}
+void *no_slots(void *, size_t) {
+    return nullptr;
+}
+
+// A menu whose cells cannot be saved could not put the screen back: it is
+// not shown at all, like one that cannot be created.
+TEST_F(menu_test, a_menu_whose_cells_cannot_be_saved_is_not_shown) {
+    screen_put_text(10, 3, "under the menu", 14, 14, 1);
+    std::vector<uint8_t> before = video_cells();
+    console.key("Enter");
+    screen_allocate = no_memory;
+    uint8_t result = menu_show(sample.items, 10, 3, nullptr, false);
+    screen_allocate = std::malloc;
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(log_.calls, 0);
+    EXPECT_EQ(video_cells(), before);
+    EXPECT_EQ(console.steps_left(), 1u); // the key was never read
+}
+
+// Rows that cannot be recorded are dropped: the frame keeps its measured
+// size, and the menu behaves as one without rows.
+TEST_F(menu_test, rows_that_cannot_be_recorded_leave_an_empty_frame) {
+    console.then([&] {
+        EXPECT_EQ(console.text_at(10, 3, 15), "┌─────────────┐");
+        EXPECT_EQ(console.text_at(10, 4, 15), "│             │");
+        EXPECT_EQ(console.text_at(10, 10, 15), "│             │");
+        EXPECT_EQ(console.text_at(10, 11, 15), "└─────────────┘");
+    });
+    console.key("Enter").key("Down").key("F2").press(12, 4).release(12, 4).key("Esc");
+    ptr_array_reallocate = no_slots;
+    uint8_t result = menu_show(sample.items, 10, 3, nullptr, false);
+    ptr_array_reallocate = std::realloc;
+    EXPECT_EQ(result, RESULT_ESCAPE);
+    EXPECT_EQ(log_.calls, 0);
 }
 
 TEST_F(menu_test, an_empty_level_shows_a_frame_and_only_esc_closes_it) {

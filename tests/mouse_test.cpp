@@ -128,6 +128,47 @@ TEST(mouse_events, reinstalling_empties_the_ring_but_keeps_the_last_report) {
     EXPECT_EQ(next_event().kind, MOUSE_DRAG);
 }
 
+TEST(mouse_events, wheel_notches_become_wheel_events_between_the_others) {
+    scripted_console console;
+    ASSERT_EQ(mouse_install(), 0);
+    EXPECT_EQ(mouse_wheel, 1);
+    console.mouse_now(4, 2, MOUSE_LEFT);
+    console.wheel_now(4, 2, +1);
+    console.wheel_now(7, 3, -2); // moved and turned: one report
+    console.mouse_now(7, 3, MOUSE_LEFT);
+    console.mouse_now(8, 3, MOUSE_LEFT);
+    EXPECT_EQ(next_event().kind, MOUSE_PRESS);
+    mouse_event down = next_event();
+    EXPECT_EQ(down.kind, MOUSE_WHEEL);
+    EXPECT_EQ(down.wheel, 1);
+    EXPECT_EQ(down.x, 4);
+    mouse_event up = next_event();
+    EXPECT_EQ(up.kind, MOUSE_WHEEL);
+    EXPECT_EQ(up.wheel, -2);
+    EXPECT_EQ(up.x, 7);
+    EXPECT_EQ(up.y, 3);
+    mouse_event drag = next_event(); // the button is still held: no new press
+    EXPECT_EQ(drag.kind, MOUSE_DRAG);
+    EXPECT_EQ(drag.wheel, 0);
+    mouse_uninstall();
+    EXPECT_EQ(mouse_wheel, 0);
+}
+
+TEST(mouse_events, without_the_wheel_extension_the_handler_hears_the_classic_reports) {
+    pc_config config;
+    config.wheel = false;
+    scripted_console console(config);
+    ASSERT_EQ(mouse_install(), 0);
+    EXPECT_EQ(mouse_wheel, 0);
+    console.wheel_now(4, 2, +1);
+    console.mouse_now(5, 2, MOUSE_LEFT);
+    mouse_event press = next_event();
+    EXPECT_EQ(press.kind, MOUSE_PRESS);
+    EXPECT_EQ(press.x, 5);
+    mouse_event none;
+    EXPECT_EQ(mouse_poll(&none), 0);
+}
+
 TEST(mouse_events, after_uninstall_reports_no_longer_reach_the_ring) {
     scripted_console console;
     ASSERT_EQ(mouse_install(), 0);

@@ -66,6 +66,69 @@ TEST(pc_mouse_driver, the_handler_hears_only_what_its_mask_asks_for_and_waits_fo
     EXPECT_TRUE(calls.empty());
 }
 
+// The wheel extension: asked for with 0011h, counted in BH of the state call
+// and of handler calls whose mask has bit 7.
+TEST(pc_mouse_driver, the_wheel_is_reported_once_the_program_asks_for_it) {
+    scripted_console console;
+    calls.clear();
+    mouse_call(0x0000);
+    mouse_call(0x000C, 0x0001 | 0x0080, record);
+    pc_mouse_wheel(80, 16, +1); // not asked for yet: nothing counted
+    EXPECT_TRUE(calls.empty());
+
+    pc_regs query;
+    query.ax = 0x0011;
+    pc_int(0x33, query);
+    EXPECT_EQ(query.ax, 0x574D);
+    EXPECT_EQ(query.cx & 1, 1);
+    pc_mouse_wheel(80, 16, +1); // the pointer moved there too
+    pc_mouse_input(80, 16, 1);  // a press: not asked for, BH not taken
+    pc_mouse_wheel(80, 16, -2);
+    EXPECT_EQ(calls, (std::vector<handler_call>{{0x81, 0x0100, 80, 16}, {0x80, 0xFE01, 80, 16}}));
+
+    // A handler that does not ask for the wheel leaves the count to the state call.
+    calls.clear();
+    mouse_call(0x000C, 0x0001, record);
+    pc_mouse_wheel(80, 16, 3);
+    pc_mouse_wheel(88, 16, 300); // more than a byte holds: the rest waits
+    EXPECT_EQ(calls, (std::vector<handler_call>{{0x01, 0x0001, 88, 16}}));
+    pc_regs state;
+    state.ax = 0x0003;
+    pc_int(0x33, state);
+    EXPECT_EQ(state.bx, 0x7F01);
+    state.ax = 0x0003;
+    pc_int(0x33, state);
+    EXPECT_EQ(state.bx, 0x7F01);
+    state.ax = 0x0003;
+    pc_int(0x33, state);
+    EXPECT_EQ(state.bx, 0x3101); // 303 notches in all
+    state.ax = 0x0003;
+    pc_int(0x33, state);
+    EXPECT_EQ(state.bx, 0x0001);
+
+    // A reset turns the wheel off until it is asked for again.
+    mouse_call(0x0000);
+    mouse_call(0x000C, 0x0080, record);
+    calls.clear();
+    pc_mouse_wheel(8, 8, 1);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST(pc_mouse_driver, a_driver_without_the_wheel_leaves_the_query_unanswered) {
+    pc_config config;
+    config.wheel = false;
+    scripted_console console(config);
+    calls.clear();
+    mouse_call(0x0000);
+    pc_regs query;
+    query.ax = 0x0011;
+    pc_int(0x33, query);
+    EXPECT_EQ(query.ax, 0x0011);
+    mouse_call(0x000C, 0x00FF, record);
+    pc_mouse_wheel(8, 8, 1);
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST(pc_mouse_driver, the_pointer_shows_only_when_every_hide_was_undone) {
     scripted_console console;
     mouse_call(0x0000);

@@ -2,7 +2,10 @@
 // buffering, boxes and the cursor, on the scripted console.
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
+#include "platform/pc.h"
 #include "platform/scripted_console.h"
 #include "screen.h"
 
@@ -203,6 +206,21 @@ TEST_F(screen_test, absurd_rectangles_save_nothing) {
     EXPECT_NE(console.char_at(0, 0), 'z');
 }
 
+void *no_memory(size_t) {
+    return nullptr;
+}
+
+TEST_F(screen_test, saving_without_memory_gives_null_and_restoring_null_changes_nothing) {
+    screen_put_text(0, 0, "kept", 4, 7, 0);
+    std::vector<std::string> before = console.screen_text();
+    screen_allocate = no_memory;
+    uint16_t *saved = screen_save_rect(rect{0, 0, 10, 2});
+    screen_allocate = std::malloc;
+    EXPECT_EQ(saved, nullptr);
+    screen_restore_rect(saved, rect{0, 0, 10, 2});
+    EXPECT_EQ(console.screen_text(), before);
+}
+
 TEST_F(screen_test, nested_buffering_ends_at_the_first_flush) {
     screen_fill(' ', 7, 0);
     screen_begin_buffered(true);
@@ -237,6 +255,49 @@ TEST_F(screen_test, box_draws_corners_last) {
     EXPECT_EQ(console.text_at(10, 10, 1), "┘");
     draw_box(rect{20, 10, 4, 1}, box_glyphs, 15, 1);
     EXPECT_EQ(console.text_at(20, 10, 4), "└──┘");
+}
+
+TEST_F(screen_test, a_box_of_width_or_height_0_draws_nothing) {
+    screen_fill(' ', 7, 0);
+    const rect cases[] = {{10, 5, 0, 4}, {10, 5, 6, 0}, {10, 5, 0, 0}, {0, 0, 0, 25}};
+    for (const rect &r : cases) {
+        draw_box(r, box_glyphs, 15, 1);
+        for (int row = 0; row < 25; ++row) {
+            ASSERT_EQ(console.row_text(row), std::string(80, ' '))
+                << r.x << "," << r.y << " " << r.w << "x" << r.h << " row " << row;
+        }
+    }
+}
+
+// Video memory holds 50 rows; on a 25-row screen the lower 25 are not part
+// of the screen and no primitive may write there.
+TEST_F(screen_test, nothing_is_written_at_or_below_the_last_row) {
+    ASSERT_EQ(screen_rows, 25);
+    uint8_t *video = pc_far_ptr(PC_VIDEO_SEGMENT, 0);
+    const int screen_bytes = 80 * 2 * 25, below_bytes = 80 * 2 * 25;
+    for (int i = 0; i < below_bytes; ++i) {
+        video[screen_bytes + i] = static_cast<uint8_t>(0xA5 ^ i);
+    }
+    const uint16_t cells[3] = {0x0741, 0x0742, 0x0743};
+    for (int16_t row : {25, 26, 40, 47}) { // the box reaches row 49, the last in memory
+        screen_hline(0, row, '-', 80, 7, 0);
+        screen_put_text(5, row, "XYZ", 3, 7, 0);
+        screen_set_attr(0, row, 80, 15, 4);
+        screen_write_row(0, row, cells, 3);
+        screen_fill_rect(0, row, 80, 3, '#', 7, 0);
+        screen_vline(7, row, '|', 3, 7, 0);
+        draw_box(rect{2, row, 10, 3}, box_glyphs, 7, 0);
+    }
+    // Runs that start on the screen stop at its last row.
+    screen_fill_rect(0, 20, 80, 30, '#', 7, 0);
+    screen_vline(3, 20, '|', 30, 7, 0);
+    draw_box(rect{1, 20, 10, 30}, box_glyphs, 7, 0);
+    for (int i = 0; i < below_bytes; ++i) {
+        ASSERT_EQ(video[screen_bytes + i], static_cast<uint8_t>(0xA5 ^ i))
+            << "row " << 25 + i / 160 << " column " << (i % 160) / 2;
+    }
+    EXPECT_EQ(console.char_at(3, 24), '|');
+    EXPECT_EQ(console.char_at(10, 24), box_glyphs[1]); // the box's bottom lies below the screen
 }
 
 TEST_F(screen_test, cursor_shapes_and_position) {

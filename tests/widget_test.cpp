@@ -1,6 +1,8 @@
 // Rectangles, the pointer array, the widget base and the drawing context
 // (origins, clips, clipped drawing) on the scripted console.
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "draw.h"
 #include "platform/scripted_console.h"
@@ -86,18 +88,54 @@ TEST(ptr_array_ops, a_fixed_or_full_array_refuses_and_stays_unchanged) {
     EXPECT_EQ(fixed.count, 0);
     EXPECT_EQ(fixed.items, nullptr);
 
-    // Growth that would pass 65535 slots is refused rather than wrapped.
+    // More than 16 bits of slots are fine.
     ptr_array big;
     ptr_array_init(big, 40000);
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 70000; ++i) {
         ASSERT_EQ(ptr_array_push(big, &items[i % 5]), 0);
     }
-    void **slots = big.items;
-    EXPECT_EQ(ptr_array_push(big, &items[1]), -1);
-    EXPECT_EQ(big.count, 40000);
-    EXPECT_EQ(big.capacity, 40000);
-    EXPECT_EQ(big.items, slots);
+    EXPECT_EQ(big.count, 70000u);
+    EXPECT_EQ(ptr_array_remove_at(big, 69999), &items[69999 % 5]);
     ptr_array_free(big);
+
+    // Growth that would pass the ceiling is refused before anything is
+    // allocated or written (the slots here are never touched).
+    void *none[1] = {nullptr};
+    ptr_array full;
+    ptr_array_init(full, 100);
+    full.items = none;
+    full.capacity = full.count = PTR_ARRAY_MAX_SLOTS - 50;
+    EXPECT_EQ(ptr_array_push(full, &items[1]), -1);
+    EXPECT_EQ(full.count, PTR_ARRAY_MAX_SLOTS - 50);
+    EXPECT_EQ(full.capacity, PTR_ARRAY_MAX_SLOTS - 50);
+    EXPECT_EQ(full.items, none);
+}
+
+void *no_slots(void *, size_t) {
+    return nullptr;
+}
+
+TEST(ptr_array_ops, an_array_that_cannot_grow_for_want_of_memory_stays_unchanged) {
+    ptr_array a;
+    ptr_array_init(a, 2);
+    ptr_array_reallocate = no_slots;
+    EXPECT_EQ(ptr_array_push(a, &items[0]), -1); // not even the first slots
+    EXPECT_EQ(a.items, nullptr);
+    EXPECT_EQ(a.capacity, 0);
+    ptr_array_reallocate = std::realloc;
+    ASSERT_EQ(ptr_array_push(a, &items[0]), 0);
+    ASSERT_EQ(ptr_array_push(a, &items[1]), 0);
+    void **slots = a.items;
+    ptr_array_reallocate = no_slots;
+    EXPECT_EQ(ptr_array_push(a, &items[2]), -1);
+    ptr_array_reallocate = std::realloc;
+    EXPECT_EQ(a.count, 2);
+    EXPECT_EQ(a.capacity, 2);
+    EXPECT_EQ(a.items, slots);
+    EXPECT_EQ(a.items[1], &items[1]);
+    EXPECT_EQ(ptr_array_push(a, &items[2]), 0); // memory again: it grows as usual
+    EXPECT_EQ(a.capacity, 4);
+    ptr_array_free(a);
 }
 
 class drawing : public ::testing::Test {
@@ -107,6 +145,7 @@ class drawing : public ::testing::Test {
         screen_fill('.', 7, 0);
     }
     void TearDown() override {
+        draw_reallocate = std::realloc;
         origin_reset();
         clip_reset();
     }
@@ -174,6 +213,19 @@ TEST_F(drawing, frame_draws_its_corners_over_the_lines) {
     EXPECT_EQ(console.char_at(12, 1), 'd'); // every corner on one cell: the last wins
 }
 
+TEST_F(drawing, a_frame_of_width_or_height_0_draws_nothing) {
+    const uint8_t glyphs[6] = {'-', '|', 'a', 'b', 'c', 'd'};
+    origin_translate(10, 5);
+    const rect cases[] = {{0, 0, 0, 4}, {0, 0, 6, 0}, {0, 0, 0, 0}, {-10, -5, 0, 25}};
+    for (const rect &r : cases) {
+        draw_frame(r, glyphs, 7, 0);
+        for (int row = 0; row < 25; ++row) {
+            ASSERT_EQ(console.row_text(row), std::string(80, '.'))
+                << r.x << "," << r.y << " " << r.w << "x" << r.h << " row " << row;
+        }
+    }
+}
+
 // A push that cannot be recorded must not let its pop restore an older
 // entry: the stacks stop recording at 40960 entries.
 TEST_F(drawing, a_push_the_stack_cannot_hold_is_undone_by_its_own_pop) {
@@ -217,6 +269,31 @@ TEST_F(drawing, nothing_is_drawn_while_an_origin_push_is_unrecorded) {
     EXPECT_EQ(console.text_at(0, 3, 20), "out" + std::string(17, '.'));
 }
 
+// Without memory the first push of each stack cannot be recorded; the
+// drawing asked for meanwhile is dropped and its pop puts everything back.
+TEST_F(drawing, a_push_the_stacks_cannot_grow_for_want_of_memory_drops_drawing_until_its_pop) {
+    draw_reallocate = no_slots;
+    origin_push();
+    origin_translate(5, 0);
+    draw_text(0, 0, "lost", 4, 7, 0);
+    origin_pop();
+    draw_text(0, 1, "home", 4, 7, 0); // the origin is (0, 0) again
+    clip_push(rect{10, 2, 2, 1});
+    draw_text(8, 2, "wide", 4, 7, 0); // the clip asked for is unknown: nothing drawn
+    clip_pop();
+    draw_text(8, 3, "full", 4, 7, 0); // the whole screen again
+    EXPECT_EQ(console.text_at(0, 0, 12), "............");
+    EXPECT_EQ(console.text_at(0, 1, 5), "home.");
+    EXPECT_EQ(console.text_at(6, 2, 8), "........");
+    EXPECT_EQ(console.text_at(8, 3, 4), "full");
+    draw_reallocate = std::realloc; // memory again: pushes are recorded
+    origin_push();
+    origin_translate(2, 0);
+    draw_text(0, 4, "in", 2, 7, 0);
+    origin_pop();
+    EXPECT_EQ(console.text_at(0, 4, 4), "..in");
+}
+
 TEST(widget_base, construction_and_base_operations) {
     probe p(3, 4, 10, 2);
     EXPECT_EQ(p.flags, 0x17);
@@ -235,6 +312,24 @@ TEST(widget_base, construction_and_base_operations) {
     EXPECT_EQ(p.h, 5);
     EXPECT_TRUE(p.close(false)); // close_removes: agrees, stays as it is
     EXPECT_EQ(p.flags, 0x17);
+}
+
+TEST(widget_base, a_text_replaced_by_itself_or_a_part_of_it_is_copied_before_the_free) {
+    struct {
+        int offset; // where in the field's own text the new text starts
+        const char *result;
+    } cases[] = {{0, "Directory"}, {3, "ectory"}, {9, nullptr}}; // 9: the empty tail
+    for (auto c : cases) {
+        char *field = nullptr;
+        widget_replace_text(field, "Directory");
+        widget_replace_text(field, field + c.offset);
+        if (c.result == nullptr) {
+            EXPECT_EQ(field, nullptr) << c.offset;
+        } else {
+            EXPECT_STREQ(field, c.result) << c.offset;
+        }
+        std::free(field);
+    }
 }
 
 TEST(widget_base, screen_position_adds_every_ancestor_frame) {

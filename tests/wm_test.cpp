@@ -2,6 +2,7 @@
 // the key and mouse dispatch, the main and modal loops, full and in-place
 // repaints, and the base close of every widget.
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -367,6 +368,94 @@ TEST_F(wm_test, modal_loops_hear_no_window_manager_keys) {
     EXPECT_EQ(wm_run_modal(&modal), 5);
     EXPECT_NE(wm_active, w);
     EXPECT_EQ(modal.keys.size(), 2u);
+}
+
+// A widget that shows the hardware cursor at its own cell while it has the
+// focus, as a text field does.
+class cursor_probe : public probe {
+  public:
+    using probe::probe;
+    uint8_t key_event(const struct key_event &k) override {
+        if (on_key) {
+            on_key();
+        }
+        return probe::key_event(k);
+    }
+    void focus() override {
+        probe::focus();
+        int16_t sx, sy;
+        screen_position(sx, sy);
+        cursor_block();
+        cursor_move(sx, sy);
+    }
+    void blur() override {
+        probe::blur();
+        cursor_hide();
+    }
+    std::function<void()> on_key; // run for every key, before it is answered
+};
+
+// A window holding one cursor_probe at (1, 1) of its interior.
+window *window_with_field(int16_t x, int16_t y) {
+    auto *win = new window(x, y, 20, 6);
+    win->add(new cursor_probe(1, 1, 5, 1, 'e'));
+    return win;
+}
+
+cursor_probe *field_of(window *win) {
+    return static_cast<cursor_probe *>(win->child(0));
+}
+
+TEST_F(wm_test, a_modal_loop_that_ends_hides_the_cursor_its_widget_showed) {
+    probe *back = add(0, 0, 80, 25, 'B'); // the active window shows no cursor
+    // Escape ends the loop in the loop itself; x reaches the field, which ends it.
+    for (const char *end : {"Esc", "x"}) {
+        window *dialog = window_with_field(10, 5);
+        field_of(dialog)->key_result = 77;
+        console
+            .then([&] {
+                EXPECT_TRUE(console.cursor_visible()) << end;
+                EXPECT_EQ(console.cursor_column(), 12) << end;
+                EXPECT_EQ(console.cursor_row(), 7) << end;
+            })
+            .key(end);
+        wm_run_modal(dialog);
+        EXPECT_FALSE(console.cursor_visible()) << end;
+        EXPECT_TRUE(back->has_focus()) << end;
+        delete dialog;
+    }
+}
+
+TEST_F(wm_test, after_a_modal_loop_the_widget_with_the_focus_shows_its_cursor_again) {
+    window *outer = window_with_field(30, 10); // its field sits at (32, 12)
+    wm_add(outer);
+    ASSERT_TRUE(console.cursor_visible());
+    probe plain(0, 0, 5, 5, 'P'); // a modal widget without a cursor
+    console.then([&] { EXPECT_FALSE(console.cursor_visible()); }).key("Esc");
+    wm_run_modal(&plain);
+    EXPECT_TRUE(console.cursor_visible());
+    EXPECT_EQ(console.cursor_column(), 32);
+    EXPECT_EQ(console.cursor_row(), 12);
+
+    // Nested loops: each gives the cursor back to the loop around it. A key
+    // in the first loop's field opens the second loop.
+    window *first = window_with_field(2, 2), *second = window_with_field(40, 2);
+    field_of(first)->on_key = [&] {
+        wm_run_modal(second);
+        EXPECT_TRUE(console.cursor_visible());
+        EXPECT_EQ(console.cursor_column(), 4);
+        EXPECT_EQ(console.cursor_row(), 4);
+    };
+    console.then([&] { EXPECT_EQ(console.cursor_column(), 4); })
+        .key("n")
+        .then([&] { EXPECT_EQ(console.cursor_column(), 42); })
+        .key("Esc")
+        .key("Esc");
+    wm_run_modal(first);
+    EXPECT_EQ(console.cursor_column(), 32);
+    EXPECT_EQ(console.cursor_row(), 12);
+    delete first;
+    delete second;
 }
 
 // A window that checks, while it is drawn in a full repaint, that the

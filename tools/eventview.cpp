@@ -60,6 +60,9 @@ void log_event(const event &e) {
     if (e.type == EVENT_KEY) {
         std::snprintf(line, sizeof log_lines[0], "key ascii=%02X scan=%02X", e.key.ascii,
                       e.key.scan);
+    } else if (e.mouse.kind == MOUSE_WHEEL) {
+        std::snprintf(line, sizeof log_lines[0], "mouse x=%d y=%d kind=%d wheel=%+d", e.mouse.x,
+                      e.mouse.y, e.mouse.kind, e.mouse.wheel);
     } else {
         std::snprintf(line, sizeof log_lines[0], "mouse x=%d y=%d kind=%d", e.mouse.x, e.mouse.y,
                       e.mouse.kind);

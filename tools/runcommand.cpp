@@ -2,7 +2,8 @@
 // display, run one command line through the command interpreter with the
 // terminal handed over, wait for a key in console mode, then wait for an
 // event on the full-screen display (which is rebuilt) and give the screen
-// back. Usage: runcommand "command line"
+// back; then print the command's status and the key that ended the wait.
+// Usage: runcommand "command line"
 #include <cstdio>
 #include <cstring>
 
@@ -35,9 +36,9 @@ int main(int argc, char **argv) {
     int status = dos_system(argv[1]);
     const char *prompt = "\r\nPress any key to return.";
     dos_write(1, prompt, static_cast<unsigned>(std::strlen(prompt)));
-    dos_getch();
+    int key = dos_getch();
     event_wait(&e); // and shown again after the command
     screen_restore_mode();
-    std::printf("\ncommand status %d\n", status);
+    std::printf("\ncommand status %d, key %02X\n", status, static_cast<unsigned>(key));
     return 0;
 }

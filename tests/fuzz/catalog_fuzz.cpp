@@ -28,7 +28,10 @@ void prepare_drive() {
     }
     directory = pattern;
     file_path = directory + "/CAT";
-    if (dos_map_drives(("C=" + directory).c_str()) != 0) {
+    // D: is the root, so the working directory stays on a drive and the
+    // process is not moved: libFuzzer opens the seeds and writes new inputs
+    // by the paths it was given, relative ones too.
+    if (dos_map_drives(("C=" + directory + ";D=/").c_str()) != 0) {
         std::abort();
     }
     std::atexit(remove_directory);

@@ -17,6 +17,10 @@ std::vector<input_event> drain(input_parser &parser) {
         if (e.kind == input_kind::mouse && (e.column < 0 || e.row < 0 || e.buttons > 7)) {
             std::abort();
         }
+        if (e.kind == input_kind::wheel &&
+            (e.column < 0 || e.row < 0 || (e.notches != 1 && e.notches != -1))) {
+            std::abort();
+        }
         events.push_back(e);
     }
     return events;
@@ -29,7 +33,7 @@ bool same(const std::vector<input_event> &a, const std::vector<input_event> &b) 
     for (size_t i = 0; i < a.size(); ++i) {
         if (a[i].kind != b[i].kind || a[i].key.ascii != b[i].key.ascii ||
             a[i].key.scan != b[i].key.scan || a[i].column != b[i].column || a[i].row != b[i].row ||
-            a[i].buttons != b[i].buttons) {
+            a[i].buttons != b[i].buttons || a[i].notches != b[i].notches) {
             return false;
         }
     }

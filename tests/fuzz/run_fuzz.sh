@@ -1,10 +1,15 @@
 #!/bin/sh
 # Run a fuzz target over its seed corpus for a bounded number of inputs.
 # New inputs go to a scratch directory, never into the committed corpus.
+# The target runs inside the scratch directory and is given its folders by
+# relative paths, as a person starting it by hand would: a target that moves
+# the process elsewhere would then fuzz nothing, and this run fails.
 fuzzer=$1
 corpus=$2
 work=$3
 runs=${FUZZ_RUNS:-20000}
 rm -rf "$work"
-mkdir -p "$work"
-exec "$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -artifact_prefix="$work/" "$work" "$corpus"
+mkdir -p "$work/new"
+ln -s "$corpus" "$work/seeds"
+cd "$work" || exit 1
+exec "$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -artifact_prefix=./ new seeds

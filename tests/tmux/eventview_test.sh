@@ -88,7 +88,8 @@ C-c key ascii=03 scan=2E
 C-Up key ascii=00 scan=8D
 EOF
 
-# Mouse reports as the terminal sends them (hex bytes), then the logged event.
+# Mouse reports as the terminal sends them (hex bytes), then the logged event;
+# the wheel comes out as notches, positive towards the user.
 while read -r bytes expected; do
     # shellcheck disable=SC2046
     tm send-keys -t test -H $(echo "$bytes" | tr , ' ')
@@ -102,6 +103,8 @@ done <<'EOF'
 1b,5b,3c,30,3b,33,33,3b,37,6d mouse x=32 y=6 kind=3
 1b,5b,4d,20,53,2b mouse x=50 y=10 kind=1
 1b,5b,4d,23,53,2b mouse x=50 y=10 kind=3
+1b,5b,3c,36,35,3b,31,31,3b,34,4d mouse x=10 y=3 kind=4 wheel=+1
+1b,5b,3c,36,34,3b,31,32,3b,34,4d mouse x=11 y=3 kind=4 wheel=-1
 EOF
 
 # Idle: no processor time while nothing happens. The interval is spent here

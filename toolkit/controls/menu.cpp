@@ -132,7 +132,13 @@ menuitem *menuitem_find_scancode(menuitem *first, uint8_t scan) {
             }
             --depth;
         } else if (is_submenu(item)) {
-            ++depth; // a submenu header opens a level, disabled or not
+            if (is_disabled(item)) {
+                // A submenu that can never be opened offers none of its items;
+                // the walk goes on after its whole block.
+                item = menuitem_next(item) - 1;
+            } else {
+                ++depth;
+            }
         } else if (!is_disabled(item) && (item->scancode & 0xFF) == scan) {
             return item;
         }
@@ -158,6 +164,12 @@ uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from
     rect area = bounds(*m);
     pointer_hide();
     uint16_t *saved = screen_save_rect(area);
+    if (saved == nullptr) {
+        // Without the cells under it the menu could not put the screen back.
+        pointer_show();
+        delete m;
+        return 0;
+    }
     m->draw();
     pointer_show();
     uint16_t repaints = wm_repaints;

@@ -4,6 +4,8 @@
 
 #include "screen.h"
 
+void *(*draw_reallocate)(void *entries, size_t size) = std::realloc;
+
 namespace {
 
 constexpr uint16_t FIRST_CAPACITY = 20;
@@ -44,7 +46,7 @@ template <typename T> struct draw_stack {
             return false;
         }
         uint16_t wanted = capacity == 0 ? FIRST_CAPACITY : static_cast<uint16_t>(capacity * 2);
-        void *grown = std::realloc(static_cast<void *>(entries), wanted * sizeof(T));
+        void *grown = draw_reallocate(static_cast<void *>(entries), wanted * sizeof(T));
         if (grown == nullptr) {
             return false;
         }
@@ -172,6 +174,9 @@ void draw_text(int16_t x, int16_t y, const char *text, int16_t length, uint8_t f
 }
 
 void draw_frame(const rect &r, const uint8_t *glyphs, uint8_t fg, uint8_t bg) {
+    if (r.w <= 0 || r.h <= 0) {
+        return; // an empty frame has no sides, so none is drawn beside it
+    }
     int16_t right = narrow(r.x + r.w - 1);
     int16_t bottom = narrow(r.y + r.h - 1);
     draw_hline(r.x, r.y, glyphs[0], r.w, fg, bg);

@@ -36,7 +36,8 @@ int group::add(widget *c) {
     if (index_of(c) >= 0) {
         return 0;
     }
-    if (ptr_array_push(children, c) != 0) {
+    // Children are counted and indexed in 16 bits (focus_index).
+    if (children.count >= UINT16_MAX || ptr_array_push(children, c) != 0) {
         return -1;
     }
     c->set_parent(this);
@@ -177,6 +178,18 @@ uint8_t group::hotkey(uint8_t scan) {
     return RESULT_IGNORED;
 }
 
+// The wheel scrolls whatever is under the pointer; the focus stays.
+uint8_t group::wheel_to_child_under(const struct mouse_event &inner) {
+    for (uint16_t i = 0; i < children.count; ++i) {
+        widget *c = child(i);
+        if (c->has(widget::visible | widget::enabled) &&
+            rect_contains_point(inner.x, inner.y, rect{c->x, c->y, c->w, c->h})) {
+            return c->mouse_event(inner);
+        }
+    }
+    return RESULT_IGNORED;
+}
+
 uint8_t group::mouse_event(const struct mouse_event &m) {
     struct mouse_event inner = m;
     inner.x = static_cast<int16_t>(m.x - x - 1);
@@ -189,6 +202,9 @@ uint8_t group::mouse_event(const struct mouse_event &m) {
     };
     if (focused_child != nullptr && contains(focused_child)) {
         return focused_child->mouse_event(inner);
+    }
+    if (m.kind == MOUSE_WHEEL) {
+        return wheel_to_child_under(inner);
     }
     if (m.kind != MOUSE_PRESS) {
         return RESULT_IGNORED;

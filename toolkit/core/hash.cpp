@@ -17,6 +17,9 @@ char *hash_copy_text(const char *text) {
 }
 
 uint16_t hash_string(const char *key, uint16_t bucket_count) {
+    if (bucket_count == 0) {
+        return 0; // a table that is not set up has no bucket to pick
+    }
     uint32_t hash = 5381;
     for (const unsigned char *byte = reinterpret_cast<const unsigned char *>(key); *byte != 0;
          ++byte) {

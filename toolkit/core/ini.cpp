@@ -48,6 +48,27 @@ unsigned long line_count(const ini_line &line) {
     return line.line_number;
 }
 
+// The read leaves every byte after the line's end at 0, so a byte that is
+// not blank after the first NUL is text the NUL would hide.
+bool nul_hides_text(const ini_line &line) {
+    for (size_t i = std::strlen(line.text); i < INI_LINE_MAX; ++i) {
+        if (!is_blank(line.text[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first byte that is not blank, looking past NUL bytes; 0 when none.
+char first_visible(const ini_line &line) {
+    for (size_t i = 0; i < INI_LINE_MAX; ++i) {
+        if (!is_blank(line.text[i])) {
+            return line.text[i];
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 void ini_tuple_free(void *tuple) {
@@ -239,6 +260,21 @@ int parse_lines(ini *config, ini_line *line, int handle) {
         error = ini_read_line(&end_of_file, line, handle);
         if (error != 0 || end_of_file != 0) {
             return error;
+        }
+        if (nul_hides_text(*line)) {
+            // Read as text the line would end at its NUL and could say something
+            // its visible text does not (k<NUL>=v would remove k's value), so it
+            // is discarded; comments stay comments.
+            char first = first_visible(*line);
+            if (first == ';' || first == '#') {
+                continue;
+            }
+            std::fprintf(stderr, "INI(LOAD) NUL byte in line, discarding line=%lu\n",
+                         line_count(*line));
+            if (first == '[') {
+                current = nullptr; // the section the header names is unknown
+            }
+            continue;
         }
         char *text = line->text;
         trim_left(text);

@@ -68,15 +68,16 @@ void widget::screen_position(int16_t &sx, int16_t &sy) const {
     sy = static_cast<int16_t>(sum_y);
 }
 
+// The copy is made before the old text is freed: text may point into it.
 void widget_replace_text(char *&field, const char *text) {
+    char *copy = nullptr;
+    if (text != nullptr && text[0] != '\0') {
+        std::size_t size = std::strlen(text) + 1;
+        copy = static_cast<char *>(std::malloc(size));
+        if (copy != nullptr) {
+            std::memcpy(copy, text, size);
+        }
+    }
     std::free(field);
-    field = nullptr;
-    if (text == nullptr || text[0] == '\0') {
-        return;
-    }
-    std::size_t size = std::strlen(text) + 1;
-    field = static_cast<char *>(std::malloc(size));
-    if (field != nullptr) {
-        std::memcpy(field, text, size);
-    }
+    field = copy;
 }

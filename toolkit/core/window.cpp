@@ -20,19 +20,19 @@ window::~window() {
     std::free(title);
 }
 
+// The copy is made before the old title is freed: text may point into it.
 int window::set_title(const char *text) {
+    char *copy = nullptr;
+    if (text != nullptr) {
+        size_t size = std::strlen(text) + 1;
+        copy = static_cast<char *>(std::malloc(size));
+        if (copy != nullptr) {
+            std::memcpy(copy, text, size);
+        }
+    }
     std::free(title);
-    title = nullptr;
-    if (text == nullptr) {
-        return 0;
-    }
-    size_t length = std::strlen(text);
-    title = static_cast<char *>(std::malloc(length + 1));
-    if (title == nullptr) {
-        return -1;
-    }
-    std::memcpy(title, text, length + 1);
-    return 0;
+    title = copy;
+    return text != nullptr && copy == nullptr ? -1 : 0;
 }
 
 void window::draw() {

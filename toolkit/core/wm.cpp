@@ -137,7 +137,9 @@ int critical_error_handler(unsigned, unsigned, unsigned *) {
 }
 
 void wm_add(widget *w) {
-    if (w == nullptr || index_of(w) >= 0 || ptr_array_push(wm_windows, w) != 0) {
+    // Windows are indexed in 16 bits, like a group's children.
+    if (w == nullptr || index_of(w) >= 0 || wm_windows.count >= UINT16_MAX ||
+        ptr_array_push(wm_windows, w) != 0) {
         return;
     }
     if (wm_active != nullptr) {
@@ -269,8 +271,33 @@ void wm_run() {
     wm_close_all();
 }
 
-uint8_t wm_run_modal(widget *w) {
-    w->focus();
+namespace {
+
+// The widget of the innermost running modal loop; null in the main loop.
+widget *modal_widget = nullptr;
+
+// Makes w the innermost loop's widget for as long as the loop runs, however
+// it is left.
+struct modal_scope {
+    widget *outer;
+    explicit modal_scope(widget *w) : outer(modal_widget) { modal_widget = w; }
+    ~modal_scope() { modal_widget = outer; }
+    modal_scope(const modal_scope &) = delete;
+    modal_scope &operator=(const modal_scope &) = delete;
+};
+
+// The hardware cursor belongs to the widget with the focus: hidden, unless
+// that widget (a text field) shows it again when told it has the focus.
+void cursor_to(widget *holder) {
+    cursor_hide();
+    if (holder != nullptr && is_visible(holder)) {
+        holder->focus();
+    }
+}
+
+uint8_t modal_events(widget *w) {
+    modal_scope scope(w);
+    cursor_to(w);
     for (;;) {
         event e;
         event_wait(&e);
@@ -287,6 +314,17 @@ uint8_t wm_run_modal(widget *w) {
             return result;
         }
     }
+}
+
+} // namespace
+
+// The loop's widget is not blurred on return, so nothing of it is redrawn;
+// the cursor it may have shown goes back to whoever has the focus after it.
+uint8_t wm_run_modal(widget *w) {
+    widget *outer = modal_widget;
+    uint8_t result = modal_events(w);
+    cursor_to(outer != nullptr ? outer : wm_active);
+    return result;
 }
 
 void wm_redraw_all(widget *top) {

@@ -1,0 +1,59 @@
+#!/bin/sh
+# What a terminal sends that is no key never acts as one: a title string and
+# a status reply (OSC, DCS) arriving while an entry has the focus type
+# nothing into it, and a cursor-position report left over from a command
+# does not end the wait for a key after it. On each terminal type.
+# Argument: the build directory.
+set -u
+build=${1:?usage: terminal_replies_test.sh BUILD_DIR}
+demo=$build/quartz-demo
+tool=$build/runcommand
+for program in "$demo" "$tool"; do
+    [ -x "$program" ] || { echo "no $program"; exit 1; }
+done
+
+name=replies
+. "$(dirname "$0")/common.sh"
+# One server for the sessions one after another: it outlives each of them.
+tm -f /dev/null start-server \; set -g exit-empty off
+
+fail() {
+    echo "FAIL ($term): $1"
+    echo "---- pane ----"
+    tm capture-pane -p -t "$term" 2>/dev/null
+    exit 1
+}
+
+wait_for() { pane_poll shows "$term" "$1" || fail "the screen never showed: $1 ($2)"; }
+
+# bytes PANE TEXT: the text (printf escapes) as raw bytes on the pane's input.
+bytes() {
+    # shellcheck disable=SC2046
+    tm send-keys -t "$1" -H $(printf "$2" | od -An -tx1)
+}
+
+for term in tmux-256color screen-256color xterm-256color; do
+    tm new-session -d -s "$term" -x 80 -y 25 \
+        "env TERM=$term LANG=C.UTF-8 '$demo'" || exit 1
+    wait_for "ready" "the demo's start"
+    tm send-keys -t "$term" d i
+    wait_for "Type a line" "the input dialog"
+    bytes "$term" '\033]2;HIJACK\007ok\033P1$r0m\033\\!\033_APC\033\\'
+    tm send-keys -t "$term" Tab Tab Enter
+    wait_for "input: ok!" "only the typed text in the entry"
+    tm kill-session -t "$term"
+
+    # The command asks for the cursor's position and ends before the answer
+    # is read: the answer waits in the input for the key prompt.
+    tm new-session -d -s "$term" -x 80 -y 25 \
+        "env TERM=$term COMSPEC= '$tool' 'printf \"\\033[6n\"'; exec sleep 600" || exit 1
+    wait_for "RUNCOMMAND FULL SCREEN" "the tool's display"
+    tm send-keys -t "$term" x
+    wait_for "Press any key to return." "the key prompt after the command"
+    tm send-keys -t "$term" y
+    wait_for "RUNCOMMAND FULL SCREEN" "the display after the key"
+    tm send-keys -t "$term" z
+    wait_for "command status 0, key 79" "the key that ended the wait was y"
+    tm kill-session -t "$term"
+done
+echo "terminal replies: none of them acts as a key"
