@@ -8,6 +8,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,9 +16,13 @@
 #include <vector>
 
 #include "catalog.h"
+#include "desktop.h"
+#include "fm.h"
 #include "menu.h"
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "screen.h"
+#include "support/shell_session.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -178,64 +183,6 @@ TEST_P(shipped_catalog, texts_are_plain_code_page_437_and_fit_where_they_are_sho
     }
 }
 
-// The shell's menus as the desktop and the file manager lay them out: the
-// desktop's bar on screen row 1 from column 1, 78 columns visible; the file
-// manager's bar in its window's interior at column 6, row 5, 66 visible.
-struct bar_layout {
-    const char *name;
-    int16_t x, y, visible;
-    std::vector<menubaritem> titles;
-};
-
-menuitem item(int16_t set, int16_t number, uint16_t flags = 0) {
-    return menuitem{text(set, number), -1, nullptr, 0, flags, nullptr, 0};
-}
-
-struct shell_menus {
-    menuitem desktop_applications[3] = {item(2, 1), item(2, 2), {}};
-    menuitem desktop_exit[2] = {item(3, 1), {}};
-    menuitem file[4] = {item(5, 1, MENUITEM_DIVIDER), item(5, 2, MENUITEM_DIVIDER), item(5, 3), {}};
-    menuitem edit[12] = {item(6, 1),
-                         item(6, 2),
-                         item(6, 3, MENUITEM_DIVIDER),
-                         item(6, 4, MENUITEM_DIVIDER),
-                         item(6, 5, MENUITEM_SUBMENU | MENUITEM_DIVIDER),
-                         item(6, 6, MENUITEM_TOGGLE),
-                         item(6, 7, MENUITEM_TOGGLE),
-                         item(6, 8, MENUITEM_TOGGLE),
-                         item(6, 9, MENUITEM_TOGGLE),
-                         {},
-                         item(6, 10),
-                         {}};
-    menuitem view[6] = {
-        item(7, 1, MENUITEM_DIVIDER), item(7, 2, MENUITEM_TOGGLE | MENUITEM_CHECKED),
-        item(7, 3, MENUITEM_TOGGLE),  item(7, 4, MENUITEM_TOGGLE | MENUITEM_CHECKED),
-        item(7, 5, MENUITEM_TOGGLE),  {}};
-    menuitem go[4] = {item(8, 1, MENUITEM_DISABLED),
-                      item(8, 2, MENUITEM_DISABLED),
-                      item(8, 3, MENUITEM_DISABLED),
-                      {}};
-
-    std::vector<bar_layout> bars() {
-        return {
-            {"desktop",
-             1,
-             1,
-             78,
-             {{text(2, 0), 0, 0, desktop_applications}, {text(3, 0), 0, 0, desktop_exit}, {}}},
-            {"file manager",
-             6,
-             5,
-             66,
-             {{text(5, 0), 0, 0, file},
-              {text(6, 0), 0, 0, edit},
-              {text(7, 0), 0, 0, view},
-              {text(8, 0), 0, 0, go},
-              {}}},
-        };
-    }
-};
-
 // A level opened with its top-left corner at (x, y) must keep that corner:
 // a menu that does not fit is pushed left over its title. Submenus open at
 // the right edge of their menu, level by level.
@@ -257,49 +204,133 @@ void check_level(menuitem *items, int16_t x, int16_t y, const std::string &trace
     }
 }
 
-void check_bar(bar_layout &bar) {
-    SCOPED_TRACE(bar.name);
-    menubar strip(0, 0, screen_cols, 1);
-    strip.set_menus(bar.titles.data());
+// A bar's titles must fit the interior of the window that holds it, each
+// with a letter of its own, and every menu must fit under its title.
+void check_bar(const menubar &bar, const char *name) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(bar.parent, nullptr);
+    int16_t bar_x, bar_y, owner_x, owner_y;
+    bar.screen_position(bar_x, bar_y);
+    bar.parent->screen_position(owner_x, owner_y);
+    const int interior_end = owner_x + bar.parent->w - 1;
+    ASSERT_GT(bar.title_count, 0);
     std::set<int> letters;
-    for (uint16_t i = 0; i < strip.title_count; ++i) {
-        const menutitle &title = strip.titles[i];
+    for (uint16_t i = 0; i < bar.title_count; ++i) {
+        const menutitle &title = bar.titles[i];
         const char *label = title.entry->label;
-        EXPECT_LE(title.x + title.width, bar.visible) << label << ": the title runs off the bar";
+        // Where the bar opens the title's drop-down: under its first letter.
+        int16_t column = static_cast<int16_t>(bar_x - bar.x + title.x);
+        EXPECT_LE(column + title.width, interior_end) << label << ": the title runs off the bar";
         // A title is opened by its first letter: one a keyboard types, and
         // no other title's.
         unsigned char letter = static_cast<unsigned char>(label[0]);
         EXPECT_TRUE(std::isalpha(letter)) << label;
         EXPECT_TRUE(letters.insert(std::tolower(letter)).second) << label << ": letter taken";
-        check_level(title.entry->items, static_cast<int16_t>(bar.x + title.x),
-                    static_cast<int16_t>(bar.y + 1), label);
+        check_level(title.entry->items, column, static_cast<int16_t>(bar_y + 1), label);
     }
 }
 
-TEST_P(shipped_catalog, every_menu_fits_under_its_title_on_the_80_column_screen) {
-    ASSERT_EQ(screen_cols, 80);
-    shell_menus menus;
-    for (bar_layout &bar : menus.bars()) {
-        check_bar(bar);
+// The shell as its entry point sets it up, with a catalog loaded first (the
+// labels are looked up when the shell's objects are built), and a file to
+// choose in C:.
+class shell_in_language : public testing::TestWithParam<const char *> {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(load(GetParam())) << catalog_directory;
+        session = std::make_unique<shell_session>();
+        session->drives.write("C:\\notes.txt", "notes\n");
     }
+    void TearDown() override { session.reset(); }
+
+    // The text as the screen shows it: code page 437 in UTF-8.
+    static std::string shown(const char *text) {
+        std::string out;
+        cp437_append_utf8(out, reinterpret_cast<const uint8_t *>(text),
+                          static_cast<int>(std::strlen(text)));
+        return out;
+    }
+
+    // Keys, then a check of the screen as it is when the program next waits
+    // (a menu or dialog still open), then Escapes to close what is open.
+    void check_after(const std::vector<std::string> &keys,
+                     const std::vector<std::pair<int16_t, int16_t>> &texts, int escapes = 1) {
+        session->keys(keys);
+        session->console.then([this, texts] {
+            for (const auto &[set, number] : texts) {
+                EXPECT_TRUE(session->screen_shows(shown(text(set, number))))
+                    << set << "." << number << " \"" << shown(text(set, number)) << "\" not whole";
+            }
+        });
+        for (int i = 0; i < escapes; ++i) {
+            session->console.key("Esc");
+        }
+        session->run_script();
+    }
+
+    static std::string letter_of(const char *label) {
+        return std::string(1,
+                           static_cast<char>(std::tolower(static_cast<unsigned char>(label[0]))));
+    }
+
+    std::unique_ptr<shell_session> session;
+};
+
+TEST_P(shell_in_language, every_menu_fits_under_its_title_on_the_80_column_screen) {
+    ASSERT_EQ(screen_cols, 80);
+    check_bar(*desktop_menubar, "desktop");
+    check_bar(*fm_menubar, "file manager");
+}
+
+TEST_P(shell_in_language, every_text_shows_whole_where_the_shell_shows_it) {
+    session->open_file_manager();
+    for (const auto &[set, number] : {std::pair<int16_t, int16_t>{4, 0},
+                                      {11, 0},
+                                      {5, 0},
+                                      {6, 0},
+                                      {7, 0},
+                                      {8, 0},
+                                      {2, 0},
+                                      {3, 0}}) {
+        EXPECT_TRUE(session->screen_shows(shown(text(set, number)))) << set << "." << number;
+    }
+    // The file manager's drop-downs, the Change Attribute submenu and the
+    // two prompts.
+    check_after({letter_of(text(5, 0))}, {{5, 1}, {5, 2}, {5, 3}});
+    check_after({letter_of(text(6, 0))}, {{6, 1}, {6, 2}, {6, 3}, {6, 4}, {6, 5}, {6, 10}});
+    check_after({letter_of(text(6, 0)), "Down", "Down", "Down", "Down", "Right"},
+                {{6, 6}, {6, 7}, {6, 8}, {6, 9}}, 2);
+    check_after({letter_of(text(7, 0))}, {{7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}});
+    check_after({letter_of(text(8, 0))}, {{8, 1}, {8, 2}, {8, 3}});
+    check_after({letter_of(text(5, 0)), "Down", "Enter"}, {{9, 0}, {9, 1}});
+    session->mark("notes.txt");
+    check_after({letter_of(text(6, 0)), "Down", "Down", "Down", "Enter"}, {{10, 0}, {10, 1}});
+    // Back on the desktop: its two menus and the command prompt.
+    session->console.key("F6");
+    session->run_script();
+    check_after({letter_of(text(2, 0))}, {{2, 1}, {2, 2}});
+    check_after({letter_of(text(3, 0))}, {{3, 1}});
+    check_after({letter_of(text(2, 0)), "Down", "Enter"}, {{12, 0}, {12, 1}});
 }
 
 INSTANTIATE_TEST_SUITE_P(languages, shipped_catalog, testing::ValuesIn(languages),
                          [](const auto &info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(languages, shell_in_language, testing::ValuesIn(languages),
+                         [](const auto &info) { return std::string(info.param); });
 
-// The check itself: the English defaults fit, and a label too wide for its
-// place is caught.
+// The checks themselves: the English defaults pass them, and a menu too
+// wide for its place is caught.
 std::string too_wide(60, 'W');
 menuitem too_wide_menu[] = {{too_wide.c_str(), -1, nullptr, 0, MENUITEM_TOGGLE, nullptr, 0}, {}};
 
 TEST(shell_menu_check, passes_the_defaults_and_catches_a_menu_too_wide_for_its_place) {
-    temp_drives drives(1);
-    drives.write("C:\\empty", "# no messages\n");
-    ASSERT_EQ(catalog_load("C:\\empty"), 1);
-    shell_menus menus;
-    for (bar_layout &bar : menus.bars()) {
-        check_bar(bar);
+    {
+        temp_drives drives(1);
+        drives.write("C:\\empty", "# no messages\n");
+        ASSERT_EQ(catalog_load("C:\\empty"), 1);
     }
+    shell_session session;
+    check_bar(*desktop_menubar, "desktop");
+    check_bar(*fm_menubar, "file manager");
     EXPECT_NONFATAL_FAILURE(check_level(too_wide_menu, 30, 2, "wide"), "does not fit");
 }
 

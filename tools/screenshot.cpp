@@ -6,18 +6,23 @@
 //
 //     screenshot SCENE FILE.svg      screenshot --list
 //
-// The demo's scenes run the demo itself, compiled in here with its main
-// renamed, so a picture always shows the demo as it is.
+// The shell's scenes run kestrel's own code; the demo's run the demo
+// itself, compiled in here with its main renamed. So a picture always shows
+// the programs as they are.
 #define main quartz_demo_main
 #include "../examples/quartz-demo.cpp"
 #undef main
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <string>
 
+#include "app.h"
+#include "desktop.h"
+#include "fm.h"
 #include "platform/cp437.h"
 #include "platform/scripted_console.h"
 #include "screen.h"
@@ -249,7 +254,63 @@ struct scene {
     std::function<int(scripted_console &, const std::function<void()> &)> run;
 };
 
+// The shell's scenes run kestrel itself, in the language and on the drives
+// the environment gives. Their keys are worked out once the shell has built
+// its menus (titles are opened by their first letter, in any language), so
+// the first step only adds the rest; the last one quits the shell.
+int run_shell(scripted_console &console, std::function<void()> steps) {
+    console.then(std::move(steps));
+    char name[] = "kestrel";
+    char *argv[] = {name, nullptr};
+    return app_main(1, argv);
+}
+
+std::string title_key(const menubar *bar, int title) {
+    const char *label = bar->titles[title].entry->label;
+    return std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(label[0]))));
+}
+
+void quit() {
+    quit_shell(nullptr, 0);
+}
+
+// Shows the file manager from the desktop's menu, makes it the active
+// window and moves to the third entry of its listing, which chooses it
+// and shows its attributes.
+void open_file_manager(scripted_console &console) {
+    console.key(title_key(desktop_menubar, 0).c_str()).key("Enter").key("F6");
+    console.key("Tab").key("Tab").key("Down").key("Down");
+}
+
 const scene scenes[] = {
+    {"desktop", "kestrel's desktop with its first menu open",
+     [](scripted_console &console, const std::function<void()> &take) {
+         return run_shell(console, [&console, take] {
+             console.key(title_key(desktop_menubar, 0).c_str()).then(take).then(quit);
+         });
+     }},
+    {"file-manager", "kestrel's file manager, an entry chosen",
+     [](scripted_console &console, const std::function<void()> &take) {
+         return run_shell(console, [&console, take] {
+             open_file_manager(console);
+             console.then(take).then(quit);
+         });
+     }},
+    {"file-manager-edit", "kestrel's file manager, Edit and Change Attribute opened by mouse",
+     [](scripted_console &console, const std::function<void()> &take) {
+         return run_shell(console, [&console, take] {
+             open_file_manager(console);
+             console.then([&console, take] {
+                 // A click on the Edit title, then down to Change Attribute.
+                 int16_t x, y;
+                 fm_menubar->screen_position(x, y);
+                 int column = x - fm_menubar->x + fm_menubar->titles[1].x;
+                 console.press(column, y).release(column, y);
+                 console.key("Down").key("Down").key("Down").key("Down").key("Right");
+                 console.then(take).then(quit);
+             });
+         });
+     }},
     {"demo-controls", "quartz-demo's window of controls",
      [](scripted_console &console, const std::function<void()> &take) {
          // Controls, Show controls; the picture; Escape closes the window,

@@ -70,8 +70,21 @@ run_in_pane card "'$prefix/bin/eventview'"
 pane_poll shows card "F10" || fail "the installed eventview never showed its card"
 tm send-keys -t card F10
 pane_poll shows card "ENDED 0" || fail "eventview did not end" "$(tm capture-pane -p -t card)"
-run_in_pane shell "'$prefix/bin/kestrel'"
-pane_poll shows shell "ENDED 0" || fail "kestrel did not end with status 0" "$(tm capture-pane -p -t shell)"
+# The shell's desktop, then Exit, Quit: in English, and in German from the
+# installed catalogs that the locale picks.
+for case in "C.UTF-8|Internal Applications|e" "de_DE.UTF-8|Interne Anwendungen|b"; do
+    lang=${case%%|*}
+    rest=${case#*|}
+    title=${rest%|*}
+    key=${rest##*|}
+    pane=shell-${lang%%[._]*}
+    tm -f /dev/null new-session -d -s "$pane" -x 80 -y 25 \
+        "env -u NLSPATH TERM=xterm-256color LANG=$lang KESTREL_DRIVES= '$prefix/bin/kestrel'; echo ENDED \$?; exec sleep 600" ||
+        fail "tmux for kestrel"
+    pane_poll shows "$pane" "$title" || fail "kestrel's desktop ($lang)" "$(tm capture-pane -p -t "$pane")"
+    tm send-keys -t "$pane" "$key" Enter
+    pane_poll shows "$pane" "ENDED 0" || fail "kestrel did not quit ($lang)" "$(tm capture-pane -p -t "$pane")"
+done
 
 # ---- the manual page, by name from the prefix and as a file
 page=$(MANPAGER=cat MANWIDTH=80 man -M "$prefix/share/man" kestrel 2>"$work/man.err")

@@ -15,7 +15,8 @@ fail() {
 "$source/tools/make-pictures.sh" "$build" "$out" >/dev/null || fail "make-pictures.sh"
 
 # SCENE TEXT...: the scene's picture is a whole SVG of the 80 x 25 screen
-# and shows each text as a run of glyphs.
+# and shows each text (one word: glyphs run between blanks and colour
+# changes, such as a title's hot-key letter).
 shows() {
     picture=$out/$1.svg
     shift
@@ -28,6 +29,10 @@ shows() {
     done
 }
 shows demo-controls Controls Check Green Close
+shows desktop Applications Manager Run
+shows file-manager Manager "&lt;DIR&gt;" AUTOEXEC.BAT "Item" "Attributes:"
+shows file-manager-edit Change Attribute Archive Hidden Read System
+shows file-manager-de Dateimanager Ausschneiden "Attribute" "ändern" Schreibgeschützt Eintragsattribute:
 # The focused check button in the menu's blue, the frames drawn as lines.
 grep -q 'fill="#0000aa">Check</text>' "$out/demo-controls.svg" || fail "the focused button's colour"
 grep -q '<path d="M' "$out/demo-controls.svg" || fail "no frame lines"
