@@ -77,8 +77,9 @@ extern skin_listbox_colours skin_listbox;
 extern skin_edit_colours skin_edit;
 extern skin_tree_colours skin_tree;
 
-// Find "quartz.ini" (current directory, then the program's own directory)
-// and apply it; without one the defaults stay.
+// Find "quartz.ini" (current directory, the program's own directory, then
+// an installed program's data directory beside it, ..\share\kestrel) and
+// apply it; without one the defaults stay.
 void skin_load();
 void skin_load_file(const char *path);
 

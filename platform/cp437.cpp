@@ -1,7 +1,13 @@
 #include "platform/cp437.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include <iconv.h>
+
 namespace {
 
+// clang-format off
 const char16_t glyphs[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
@@ -36,10 +42,13 @@ const char16_t glyphs[256] = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
+// clang-format on
 
 } // namespace
 
-char32_t cp437_to_unicode(uint8_t byte) { return glyphs[byte]; }
+char32_t cp437_to_unicode(uint8_t byte) {
+    return glyphs[byte];
+}
 
 std::string cp437_to_utf8(uint8_t byte) {
     std::string out;
@@ -60,5 +69,69 @@ void cp437_append_utf8(std::string &out, const uint8_t *bytes, int count) {
             out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
             out += static_cast<char>(0x80 | (c & 0x3F));
         }
+    }
+}
+
+std::string host_charset() {
+    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char *value = std::getenv(name);
+        if (value == nullptr || *value == 0) {
+            continue;
+        }
+        const char *dot = std::strchr(value, '.');
+        if (dot == nullptr) {
+            return "";
+        }
+        std::string charset(dot + 1, std::strcspn(dot + 1, "@"));
+        std::string folded;
+        for (char c : charset) {
+            if (c != '-' && c != '_') {
+                folded += static_cast<char>(c | 0x20);
+            }
+        }
+        return folded == "utf8" ? "" : charset;
+    }
+    return "";
+}
+
+namespace {
+
+// One glyph from UTF-8 into another character set; "?" when it has none.
+void append_converted(std::string &out, iconv_t converter, const std::string &glyph) {
+    char converted[16];
+    char *in = const_cast<char *>(glyph.data());
+    size_t in_left = glyph.size();
+    char *to = converted;
+    size_t to_left = sizeof converted;
+    if (converter == reinterpret_cast<iconv_t>(-1) ||
+        iconv(converter, &in, &in_left, &to, &to_left) == static_cast<size_t>(-1) ||
+        to == converted) {
+        out += '?';
+    } else {
+        out.append(converted, static_cast<size_t>(to - converted));
+    }
+}
+
+} // namespace
+
+void cp437_append_host_text(std::string &out, const uint8_t *bytes, int count) {
+    const std::string charset = host_charset();
+    iconv_t converter = reinterpret_cast<iconv_t>(-1);
+    bool opened = false;
+    for (int i = 0; i < count; ++i) {
+        if (bytes[i] < 0x80) {
+            out += static_cast<char>(bytes[i]);
+        } else if (charset.empty()) {
+            cp437_append_utf8(out, bytes + i, 1);
+        } else {
+            if (!opened) {
+                converter = iconv_open(charset.c_str(), "UTF-8");
+                opened = true;
+            }
+            append_converted(out, converter, cp437_to_utf8(bytes[i]));
+        }
+    }
+    if (converter != reinterpret_cast<iconv_t>(-1)) {
+        iconv_close(converter);
     }
 }

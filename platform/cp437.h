@@ -14,3 +14,15 @@ std::string cp437_to_utf8(uint8_t byte);
 
 // Append the UTF-8 form of a run of bytes.
 void cp437_append_utf8(std::string &out, const uint8_t *bytes, int count);
+
+// The character set the user's locale names: the codeset of LC_ALL,
+// LC_CTYPE or LANG (the first one set), as spelt there ("ISO-8859-1").
+// Empty when it names none or UTF-8, and the host's text is then UTF-8:
+// LANG may well be a message catalog language ("de"), which names none.
+std::string host_charset();
+
+// Append console text in the host's character set: bytes below 80h as they
+// are (the console's control characters keep their meaning), the others as
+// their glyphs in UTF-8, or in the locale's own character set where it
+// names another one ("?" for a glyph that set lacks).
+void cp437_append_host_text(std::string &out, const uint8_t *bytes, int count);

@@ -255,7 +255,13 @@ int dos_fclose(dos_file *file); // 0 or DOS_EOF (a failed flush)
 
 // ------------------------------------------------- environment and process
 
-const char *dos_getenv(const char *name); // null when unset
+// A variable of the DOS environment; null when unset. The host's
+// environment, as DOS shows it: a POSIX LANG ("de_DE.UTF-8") reads in its
+// DOS form ("de-DE"), while LANG=C, POSIX and a DOS form stay as they are;
+// when the host sets no NLSPATH, an installed program's catalog directory
+// (<program directory>/../share/kestrel/nls) is offered as a DOS path,
+// if it exists on a mapped drive.
+const char *dos_getenv(const char *name);
 
 // The program's own path as a DOS path ("C:\usr\local\bin\kestrel"); null
 // when it lies outside every mapped drive.

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 
@@ -95,6 +96,49 @@ int open_file(const char *path, int mode) {
     return fd;
 }
 
+int write_all(int handle, const void *buffer, size_t count) {
+    size_t wanted = count > INT_MAX ? INT_MAX : count;
+    const char *bytes = static_cast<const char *>(buffer);
+    size_t done = 0;
+    while (done < wanted) {
+        ssize_t put = write(handle, bytes + done, wanted - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            dos_host::set_host_error(put < 0 ? errno : ENOSPC);
+            return done > 0 ? static_cast<int>(done) : -1;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return static_cast<int>(done);
+}
+
+// Standard output and error are the DOS console, which shows code page 437:
+// on the host they are text in the user's character set, so an accented
+// letter of a catalog text reads as that letter, not as a stray byte. The
+// count returned is of the bytes given, as far as the host took them.
+int write_console(int handle, const uint8_t *bytes, unsigned count) {
+    int taken = static_cast<int>(count > INT_MAX / 4 ? INT_MAX / 4 : count);
+    std::string text;
+    cp437_append_host_text(text, bytes, taken);
+    int written = write_all(handle, text.data(), text.size());
+    if (written < 0 || static_cast<size_t>(written) == text.size()) {
+        return written < 0 ? -1 : taken;
+    }
+    // Cut short: count the given bytes whose whole text went out.
+    std::string sent;
+    int whole = 0;
+    while (whole < taken) {
+        cp437_append_host_text(sent, bytes + whole, 1);
+        if (sent.size() > static_cast<size_t>(written)) {
+            break;
+        }
+        ++whole;
+    }
+    return whole;
+}
+
 } // namespace
 
 int dos_open(const char *path, int mode) {
@@ -115,21 +159,10 @@ int dos_read(int handle, void *buffer, unsigned count) {
 }
 
 int dos_write(int handle, const void *buffer, unsigned count) {
-    size_t wanted = count > INT_MAX ? INT_MAX : count;
-    const char *bytes = static_cast<const char *>(buffer);
-    size_t done = 0;
-    while (done < wanted) {
-        ssize_t put = write(handle, bytes + done, wanted - done);
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            dos_host::set_host_error(put < 0 ? errno : ENOSPC);
-            return done > 0 ? static_cast<int>(done) : -1;
-        }
-        done += static_cast<size_t>(put);
+    if (handle == 1 || handle == 2) {
+        return write_console(handle, static_cast<const uint8_t *>(buffer), count);
     }
-    return static_cast<int>(done);
+    return write_all(handle, buffer, count);
 }
 
 int dos_close(int handle) {

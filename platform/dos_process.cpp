@@ -114,10 +114,75 @@ int spawn(const interpreter &shell, const char *command) {
     return result;
 }
 
+// A POSIX locale ("de_DE.UTF-8", "fr_CA@euro") as the DOS language form the
+// catalog reads ("de-DE", "fr-CA"); the codeset and modifier have no DOS
+// form. A value that is already in DOS form, and the C and POSIX locales,
+// stay as they are.
+std::string dos_language(const std::string &posix) {
+    size_t language_end = posix.find_first_of("_.@");
+    if (language_end == std::string::npos || language_end == 0) {
+        return posix;
+    }
+    std::string language = posix.substr(0, language_end);
+    if (language == "C" || language == "POSIX") {
+        return posix;
+    }
+    if (posix[language_end] != '_') {
+        return language;
+    }
+    size_t territory_end = posix.find_first_of(".@", language_end);
+    return language + "-" + posix.substr(language_end + 1, territory_end - language_end - 1);
+}
+
+// Where an installed program keeps its catalogs, beside its own directory.
+constexpr char installed_catalogs[] = "/../share/kestrel/nls";
+
+// The installed catalog directory as a DOS path, or "" when it is not
+// there or lies outside every mapped drive.
+std::string installed_catalog_path() {
+    std::vector<char> buffer(4096);
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) {
+        return "";
+    }
+    std::string program(buffer.data(), static_cast<size_t>(length));
+    std::string directory = program.substr(0, program.find_last_of('/')) + installed_catalogs;
+    char *real = realpath(directory.c_str(), nullptr);
+    if (real == nullptr) {
+        return "";
+    }
+    std::string host = real;
+    std::free(real);
+    int drive = 0;
+    std::string path;
+    if (!dos_host::locate_host(host, drive, path)) {
+        return "";
+    }
+    return dos_host::dos_text(drive, path);
+}
+
+// The environment the program sees: the host's, with LANG in its DOS form
+// and, when the host sets no NLSPATH, the installed catalogs offered.
+// Each presented value is kept until that variable is asked for again.
+std::string presented_lang;
+std::string presented_nlspath;
+
 } // namespace
 
 const char *dos_getenv(const char *name) {
-    return name ? std::getenv(name) : nullptr;
+    if (name == nullptr) {
+        return nullptr;
+    }
+    const char *value = std::getenv(name);
+    if (std::strcmp(name, "LANG") == 0 && value != nullptr) {
+        presented_lang = dos_language(value);
+        return presented_lang.c_str();
+    }
+    if (std::strcmp(name, "NLSPATH") == 0 && value == nullptr) {
+        presented_nlspath = installed_catalog_path();
+        return presented_nlspath.empty() ? nullptr : presented_nlspath.c_str();
+    }
+    return value;
 }
 
 const char *dos_program_path() {

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/input_parser.h"
 #include "platform/pc.h"
 #include "platform/terminal_display.h"
@@ -64,33 +65,9 @@ terminal_facts probe_terminal() {
     return probe;
 }
 
-// The character set of the user's locale: UTF-8 unless LC_ALL, LC_CTYPE or
-// LANG (the first one set) names another one. LANG may well be a message
-// catalog language ("de"), which names none.
-bool locale_names_other_charset() {
-    for (const char *name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        const char *value = std::getenv(name);
-        if (value == nullptr || *value == 0) {
-            continue;
-        }
-        const char *dot = std::strchr(value, '.');
-        if (dot == nullptr) {
-            return false;
-        }
-        std::string charset;
-        for (const char *p = dot + 1; *p && *p != '@'; ++p) {
-            if (*p != '-' && *p != '_') {
-                charset += static_cast<char>(*p | 0x20);
-            }
-        }
-        return charset != "utf8";
-    }
-    return false;
-}
-
 // Set the character locale for the display; true when it writes UTF-8.
 bool choose_locale() {
-    if (locale_names_other_charset()) {
+    if (!host_charset().empty()) {
         if (std::setlocale(LC_CTYPE, "") == nullptr) {
             std::setlocale(LC_CTYPE, "C");
         }

@@ -141,7 +141,7 @@ TEST_F(app_process_test, help_option_takes_its_lines_from_the_catalog) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "KESTREL 0.7\n"
                           "\n"
-                          "  KESTREL ist eine TUI-Shell f\x81r FreeDOS.\n"
+                          "  KESTREL ist eine TUI-Shell für FreeDOS.\n"
                           "\n"
                           "  This program comes with ABSOLUTELY NO WARRANTY.\n"
                           "  Aufruf: KESTREL [/?]\n");
@@ -155,9 +155,9 @@ TEST_F(app_process_test, help_option_takes_its_lines_from_the_catalog) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "KESTREL 0.7\n"
                           "\n"
-                          "  KESTREL ist eine TUI-Shell f\x81r FreeDOS.\n"
+                          "  KESTREL ist eine TUI-Shell für FreeDOS.\n"
                           "\n"
-                          "  Ohne jede Gew\x84hrleistung.\n"
+                          "  Ohne jede Gewährleistung.\n"
                           "  Aufruf: KESTREL [/?]\n");
     EXPECT_EQ(result.err, "");
 }

@@ -90,8 +90,9 @@ TEST_F(catalog_test, no_usable_lang_or_nlspath_looks_for_nothing) {
         const char *lang;
         const char *nlspath;
     } cases[] = {
-        {nullptr, "C:\\NLS"}, {"", "C:\\NLS"}, {"e", "C:\\NLS"},
-        {"en_US", "C:\\NLS"}, {"de", nullptr}, {"de", ""},
+        {nullptr, "C:\\NLS"}, {"", "C:\\NLS"},  {"e", "C:\\NLS"},     {"enUS", "C:\\NLS"},
+        {"en+US", "C:\\NLS"}, {"C", "C:\\NLS"}, {"POSIX", "C:\\NLS"}, {"C.UTF-8", "C:\\NLS"},
+        {"de", nullptr},      {"de", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.lang ? c.lang : "(unset)") + " " +
@@ -106,7 +107,8 @@ TEST_F(catalog_test, no_usable_lang_or_nlspath_looks_for_nothing) {
 
 TEST_F(catalog_test, language_is_the_first_two_letters_before_a_hyphen) {
     write_file("NLS/de/KESTREL", "1.1:Deutsch\n");
-    for (const char *lang : {"de", "de-AT", "de-"}) {
+    // A host locale reads in its DOS form: de_DE.UTF-8 is de-DE.
+    for (const char *lang : {"de", "de-AT", "de-", "de_DE.UTF-8", "de_CH", "de.UTF-8"}) {
         SCOPED_TRACE(lang);
         use(lang, "C:\\NLS");
         ASSERT_EQ(catalog_open("KESTREL"), 1);

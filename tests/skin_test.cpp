@@ -1,5 +1,6 @@
 #include "skin.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,21 +128,23 @@ struct skin_fixture : testing::Test {
     }
 };
 
+// Every section and its keys, in the order they are applied.
+const char *const layout[][12] = {
+    {"desktop", "fill", "foreground", "background"},
+    {"window", "fill", "foreground", "background", "text.foreground", "text.background"},
+    {"menu", "fill", "foreground", "background", "text.foreground", "text.background",
+     "selected.foreground", "selected.background", "disabled.foreground", "disabled.background",
+     "hotkey.foreground", "hotkey.background"},
+    {"button", "foreground", "background", "focused.foreground", "shadow.background"},
+    {"label", "foreground", "background"},
+    {"slider", "fill", "foreground", "background"},
+    {"listbox", "foreground", "background", "highlight.foreground", "highlight.background",
+     "selected.foreground", "selected.background"},
+    {"edit", "foreground", "background"},
+    {"tree", "foreground", "background", "selected.foreground", "selected.background"},
+};
+
 TEST_F(skin_fixture, every_key_sets_its_own_byte) {
-    const char *layout[][12] = {
-        {"desktop", "fill", "foreground", "background"},
-        {"window", "fill", "foreground", "background", "text.foreground", "text.background"},
-        {"menu", "fill", "foreground", "background", "text.foreground", "text.background",
-         "selected.foreground", "selected.background", "disabled.foreground", "disabled.background",
-         "hotkey.foreground", "hotkey.background"},
-        {"button", "foreground", "background", "focused.foreground", "shadow.background"},
-        {"label", "foreground", "background"},
-        {"slider", "fill", "foreground", "background"},
-        {"listbox", "foreground", "background", "highlight.foreground", "highlight.background",
-         "selected.foreground", "selected.background"},
-        {"edit", "foreground", "background"},
-        {"tree", "foreground", "background", "selected.foreground", "selected.background"},
-    };
     // Each byte gets a value of its own: a letter for a fill, a number for a colour.
     std::string file;
     std::vector<uint8_t> expected;
@@ -228,6 +231,43 @@ TEST_F(skin_fixture, a_file_that_fails_to_load_applies_nothing) {
     EXPECT_EQ(all_records(), defaults);
 }
 
+// The sample quartz.ini that is installed lists every key in its section,
+// commented out, with the built-in value: with the comment marks taken off
+// it changes nothing. The menu's fill is the one key left out, since its
+// built-in character 14 is no character a user types and menus never draw it.
+TEST_F(skin_fixture, the_sample_file_lists_every_key_with_its_built_in_value) {
+    std::ifstream sample(std::string(KESTREL_TEST_DATA) + "/../../doc/quartz.ini");
+    ASSERT_TRUE(sample.good());
+    std::string uncommented, section;
+    std::vector<std::string> listed;
+    for (std::string line; std::getline(sample, line);) {
+        if (line.size() > 1 && line[0] == ';' &&
+            std::isalpha(static_cast<unsigned char>(line[1])) &&
+            line.find('=') != std::string::npos) {
+            line.erase(0, 1);
+            listed.push_back(section + " " + line.substr(0, line.find('=')));
+        } else if (!line.empty() && line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+        }
+        uncommented += line + "\n";
+    }
+    std::vector<std::string> keys;
+    for (const auto &entry : layout) {
+        for (int k = 1; k < 12 && entry[k] != nullptr; ++k) {
+            if (std::strcmp(entry[0], "menu") != 0 || std::strcmp(entry[k], "fill") != 0) {
+                keys.push_back(std::string(entry[0]) + " " + entry[k]);
+            }
+        }
+    }
+    EXPECT_EQ(listed, keys);
+
+    const uint8_t menu_fill = skin_menu.fill;
+    set_all_records(std::vector<uint8_t>(defaults.size(), 0xEE));
+    skin_menu.fill = menu_fill;
+    EXPECT_EQ(apply(uncommented), "");
+    EXPECT_EQ(all_records(), defaults);
+}
+
 // skin_load looks in the current directory and then in the program's own,
 // so it is run in a second process: this test binary linked into a directory
 // of its own, started in another. The child reports the records it ended with.
@@ -282,9 +322,14 @@ struct skin_load_search : skin_fixture {
     }
 };
 
-TEST_F(skin_load_search, current_directory_first_then_the_program_directory) {
+TEST_F(skin_load_search, current_directory_first_then_the_program_directory_then_its_data) {
     // Nowhere: the desktop is blank white on black, the cursor row black on grey.
     EXPECT_EQ(run_child(), "desktop 0 15 0 window 15 listbox 0 7\n");
+
+    // An installed program's data directory, beside its own: ..\share\kestrel.
+    fs::create_directories(directory / "share" / "kestrel");
+    write(directory / "share" / "kestrel" / "quartz.ini", "[listbox]\nhighlight.background=3\n");
+    EXPECT_EQ(run_child(), "desktop 0 15 0 window 15 listbox 0 3\n");
 
     write(program_directory / "quartz.ini", "[window]\nforeground=red\n");
     EXPECT_EQ(run_child(), "desktop 0 15 0 window 4 listbox 0 7\n");

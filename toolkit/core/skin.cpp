@@ -203,6 +203,11 @@ bool file_exists(const char *path) {
     return dos_stat(path, &status) == 0;
 }
 
+// The places after the current directory, beside the program's own path:
+// its directory, then the data directory of an installed program, found
+// from the program's directory so that an installed tree can be moved.
+const char *const program_relative[] = {"\\quartz.ini", "\\..\\share\\kestrel\\quartz.ini"};
+
 } // namespace
 
 void skin_load_file(const char *path) {
@@ -222,11 +227,11 @@ void skin_load() {
         skin_load_file(file_name);
         return;
     }
-    // The program's own directory: its path with the file name replaced.
-    // The buffer holds the longest path taken plus the new name, so a long
+    // The program's directory: its path with the file name cut off. The
+    // buffer holds the longest path taken plus the longest tail, so a long
     // path never runs over it.
     constexpr size_t path_max = 4096;
-    char path[path_max + sizeof "\\quartz.ini"] = {};
+    char path[path_max + sizeof "\\..\\share\\kestrel\\quartz.ini"] = {};
     const char *program = dos_program_path();
     if (program == nullptr) {
         return;
@@ -239,8 +244,11 @@ void skin_load() {
     if (cut > 0 && path[cut - 1] == '\\') {
         --cut;
     }
-    std::strcpy(path + cut, "\\quartz.ini");
-    if (file_exists(path)) {
-        skin_load_file(path);
+    for (const char *tail : program_relative) {
+        std::strcpy(path + cut, tail);
+        if (file_exists(path)) {
+            skin_load_file(path);
+            return;
+        }
     }
 }
