@@ -9,6 +9,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# One server for all the sessions of a test, one after another: it outlives
+# each of them, so a new session never meets a server that is shutting down.
+tm -f /dev/null start-server \; set -g exit-empty off
 
 # pane_poll shows|gone PANE TEXT: wait, about 20 seconds at most, until the
 # pane shows the fixed text (or no longer shows it); 1 when it never does.

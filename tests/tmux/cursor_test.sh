@@ -12,8 +12,6 @@ demo=$build/quartz-demo
 name=cursor
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/pane_state.sh"
-# One server for the sessions one after another: it outlives each of them.
-tm -f /dev/null start-server \; set -g exit-empty off
 failures=0
 
 fail() {

@@ -30,7 +30,6 @@ click() {
     done
 }
 
-tm -f /dev/null start-server \; set -g exit-empty off
 for term in tmux-256color screen-256color xterm-256color; do
     session=$(echo "$term" | tr -c 'a-z0-9\n' '_')
     place=$work/$session

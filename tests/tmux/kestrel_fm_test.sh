@@ -35,7 +35,6 @@ click() {
 # The 1-based row of the first line showing the text.
 row_of() { tm capture-pane -p -t "$session" | grep -nF -- "$1" | head -1 | cut -d: -f1; }
 
-tm -f /dev/null start-server \; set -g exit-empty off
 for term in tmux-256color screen-256color xterm-256color; do
     session=$(echo "$term" | tr -c 'a-z0-9\n' '_')
     c=$work/$session/c

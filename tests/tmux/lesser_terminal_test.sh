@@ -41,7 +41,6 @@ start() {
 }
 
 [ -x "$bin" ] || { echo "no $bin"; exit 1; }
-tm -f /dev/null start-server \; set -g exit-empty off
 
 # 8 colours (xterm's terminfo says colors#8); LANG is a catalog language,
 # which names no character set, so glyphs are still written as UTF-8.

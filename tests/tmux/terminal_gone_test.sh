@@ -57,7 +57,6 @@ given_back() {
 }
 
 [ -x "$bin" ] || { echo "no $bin"; exit 1; }
-tm -f /dev/null start-server \; set -g exit-empty off
 
 # A hang-up: the program dies of it, after restoring the terminal.
 if start hangup; then

@@ -14,8 +14,6 @@ done
 
 name=replies
 . "$(dirname "$0")/common.sh"
-# One server for the sessions one after another: it outlives each of them.
-tm -f /dev/null start-server \; set -g exit-empty off
 
 fail() {
     echo "FAIL ($term): $1"
