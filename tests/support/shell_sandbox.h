@@ -1,0 +1,75 @@
+// A sandbox for running the whole shell on random input: a scratch folder
+// holding two drives, C: and D:, with a small fixed tree of the things that
+// make file managers lose data (files with every attribute, a read-only
+// file inside a directory, a hidden file, a long name, a name full of
+// control bytes, a file of every byte value, symbolic links to a directory
+// outside the drives), that directory itself, and a sentinel file beside
+// the drives.
+//
+// After a run, check() says what a user would call damage: anything outside
+// the drives changed (the links' target tree, the sentinel, the scratch
+// folder itself), or a file inside them that is neither one of the
+// originals nor a whole copy of one (a truncated or mangled copy).
+//
+// What the user does inside the linked directory is the user's own change
+// outside the drives, so a run must stop once the user can get there:
+// outside_reachable() tells when.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class shell_sandbox {
+  public:
+    // Makes the scratch folder; build() fills it.
+    shell_sandbox();
+    // Removes the scratch folder and puts the process's folder and the
+    // drive map from KESTREL_DRIVES back.
+    ~shell_sandbox();
+    shell_sandbox(const shell_sandbox &) = delete;
+    shell_sandbox &operator=(const shell_sandbox &) = delete;
+
+    // The fixed tree afresh (whatever a previous run left is removed), C:
+    // and D: mapped onto it, C: current at its root.
+    void build();
+
+    // The process back in the folder it was in when the sandbox was made
+    // (the shell moves it as the user changes directory).
+    void leave() const;
+
+    // What is wrong, one line each; empty when nothing is.
+    std::vector<std::string> check() const;
+
+    // Can the user now change what lies outside the drives by working in
+    // the shell? True once a drive's current directory lies in the linked
+    // directory, or once a link has a name that can be typed (a rename
+    // gave it one), so a typed path could lead through it.
+    bool outside_reachable() const;
+
+    // Host paths: the scratch folder, a DOS path on C: or D:, the linked
+    // directory outside the drives, and the sentinel.
+    const std::string &base() const { return base_; }
+    std::string host(const std::string &dos_path) const;
+    std::string outside() const { return base_ + "/outside"; }
+    std::string sentinel() const { return base_ + "/sentinel"; }
+
+    // Name of the links to the outside directory (a name no key types).
+    static const char *const LINK_NAME;
+
+  private:
+    struct entry {
+        bool directory;
+        std::string contents;
+    };
+
+    void make_file(const std::string &dos_path, const std::string &body, unsigned attributes);
+    void make_outside();
+
+    std::string base_;
+    std::string start_folder_;
+    std::set<std::string> originals_;
+    std::map<std::string, entry> outside_tree_; // relative path -> what it is
+    std::string sentinel_contents_;
+};
