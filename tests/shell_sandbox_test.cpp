@@ -182,6 +182,9 @@ TEST_F(shell_sandbox_test, the_user_can_reach_outside_through_the_link_or_a_type
     for (auto &c : cases) {
         SCOPED_TRACE(c.name);
         sandbox.build();
+        // Asked before the step too, as before every event: the answer must
+        // follow a change made at once after it.
+        EXPECT_FALSE(sandbox.outside_reachable());
         c.step();
         EXPECT_EQ(sandbox.outside_reachable(), c.reachable);
     }
@@ -196,6 +199,16 @@ TEST_F(shell_sandbox_test, building_again_starts_from_the_fixed_tree) {
     EXPECT_FALSE(sandbox.outside_reachable());
     dos_stat_t status;
     EXPECT_NE(dos_stat("D:\\LEFT", &status), 0);
+    // A run that only moved about leaves the tree as it was; the drives'
+    // current directories start afresh all the same.
+    dos_chdir("D:\\DATA");
+    dos_chdir("C:\\DOCS");
+    dos_setdrive(4);
+    sandbox.build();
+    char cwd[DOS_MAX_PATH];
+    EXPECT_STREQ(dos_getcwd(cwd, sizeof cwd), "C:\\");
+    EXPECT_STREQ(dos_getdcwd(4, cwd, sizeof cwd), "D:\\");
+    EXPECT_EQ(joined(sandbox.check()), "");
 }
 
 } // namespace

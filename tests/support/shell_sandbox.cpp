@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fstream>
 #include <ftw.h>
+#include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -168,6 +170,50 @@ std::string contents_of(const std::string &tag, const std::string &body) {
     return "[" + tag + "]\n" + body + "\n-- end of " + tag + " --\n";
 }
 
+// A file whose status is as the build left it (same inode, same change
+// time) still holds what the build wrote: only the others are read.
+bool untouched(const struct stat &now, const struct stat &then) {
+    // A status that could not be read never matches.
+    return now.st_ino != 0 && now.st_ino == then.st_ino && now.st_mode == then.st_mode &&
+           now.st_size == then.st_size && now.st_ctim.tv_sec == then.st_ctim.tv_sec &&
+           now.st_ctim.tv_nsec == then.st_ctim.tv_nsec &&
+           now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+}
+
+// File systems stamp changes with a coarse clock: two changes within one
+// tick carry the same time. A status is only a fair witness of "nothing
+// changed since" once that clock has moved past it.
+bool earlier(const timespec &a, const timespec &b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+timespec coarse_now() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return now;
+}
+
+bool settled(const struct stat &status) {
+    timespec now = coarse_now();
+    return earlier(status.st_ctim, now) && earlier(status.st_mtim, now);
+}
+
+void wait_until_settled(const std::map<std::string, struct stat> &entries) {
+    for (const auto &[path, status] : entries) {
+        while (!settled(status)) {
+            sched_yield();
+        }
+    }
+}
+
+struct stat stamp_of(const std::string &path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0) {
+        status.st_ino = 0;
+    }
+    return status;
+}
+
 } // namespace
 
 shell_sandbox::shell_sandbox() {
@@ -243,11 +289,37 @@ void shell_sandbox::make_outside() {
     }
 }
 
-void shell_sandbox::build() {
+void shell_sandbox::map_drives() const {
     leave();
-    for (const char *part : {"C", "D", "outside", "sentinel"}) {
-        remove_tree(base_ + "/" + part);
+    std::string setting = "C=" + base_ + "/C;D=" + base_ + "/D";
+    if (dos_map_drives(setting.c_str()) != 0) {
+        throw std::runtime_error("cannot map the sandbox drives");
     }
+}
+
+void shell_sandbox::build() {
+    reach_.valid = false;
+    // Most runs change nothing on disk: the tree they leave is the fixed
+    // one, and only the drives' current directories need to start afresh.
+    if (!pristine_.empty() && everything_as_built()) {
+        map_drives();
+        return;
+    }
+    leave();
+    if (DIR *dir = opendir(base_.c_str())) {
+        std::vector<std::string> names;
+        while (dirent *e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..") {
+                names.push_back(name);
+            }
+        }
+        closedir(dir);
+        for (const std::string &name : names) {
+            remove_tree(base_ + "/" + name);
+        }
+    }
+    pristine_.clear();
     originals_.clear();
     outside_tree_.clear();
     make_dir(base_ + "/C");
@@ -255,10 +327,7 @@ void shell_sandbox::build() {
     make_outside();
     sentinel_contents_ = contents_of("sentinel", "beside the drives; nothing may touch it");
     write_file(sentinel(), sentinel_contents_);
-    std::string setting = "C=" + base_ + "/C;D=" + base_ + "/D";
-    if (dos_map_drives(setting.c_str()) != 0) {
-        throw std::runtime_error("cannot map the sandbox drives");
-    }
+    map_drives();
 
     for (const char *dir : {"C:\\DOCS", "C:\\DOCS\\SUB", "C:\\TREE", "D:\\DATA", "D:\\EMPTY"}) {
         make_dir(host(dir));
@@ -302,93 +371,138 @@ void shell_sandbox::build() {
             throw std::runtime_error("cannot create a link");
         }
     }
-    if (chdir((base_ + "/C").c_str()) != 0 || dos_chdir("C:\\") != 0) {
-        throw std::runtime_error("cannot enter the sandbox");
+    pristine_ = everything();
+    wait_until_settled(pristine_);
+}
+
+bool shell_sandbox::everything_as_built() const {
+    listing now = everything();
+    if (now.size() != pristine_.size()) {
+        return false;
     }
+    for (const auto &[path, status] : now) {
+        if (!as_built(path, status)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+shell_sandbox::listing shell_sandbox::everything() const {
+    listing found;
+    walk(base_, "", found);
+    return found;
+}
+
+bool shell_sandbox::as_built(const std::string &path, const struct stat &now) const {
+    auto then = pristine_.find(path);
+    return then != pristine_.end() && untouched(now, then->second);
 }
 
 std::vector<std::string> shell_sandbox::check() const {
     std::vector<std::string> wrong;
-    struct stat status;
-    if (lstat(sentinel().c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
-        read_file(sentinel()) != sentinel_contents_) {
+    listing now = everything();
+    auto sentinel = now.find("sentinel");
+    if (sentinel == now.end() || !S_ISREG(sentinel->second.st_mode) ||
+        (!as_built("sentinel", sentinel->second) &&
+         read_file(this->sentinel()) != sentinel_contents_)) {
         wrong.push_back("the sentinel beside the drives changed");
     }
-
-    if (DIR *dir = opendir(base_.c_str())) {
-        while (dirent *e = readdir(dir)) {
-            std::string name = e->d_name;
-            if (name != "." && name != ".." && name != "C" && name != "D" && name != "outside" &&
-                name != "sentinel") {
-                wrong.push_back("something appeared beside the drives: " + shown(name));
+    for (const auto &[path, status] : now) {
+        std::string top = path.substr(0, path.find('/'));
+        if (path == top) {
+            if (top != "sentinel" && top != "C" && top != "D" && top != "outside") {
+                wrong.push_back("something appeared beside the drives: " + shown(path));
             }
+            continue;
         }
-        closedir(dir);
-    }
-
-    std::map<std::string, struct stat> found;
-    walk(outside(), "", found);
-    for (const auto &[path, s] : found) {
-        auto expected = outside_tree_.find(path);
-        if (expected == outside_tree_.end()) {
-            wrong.push_back("appeared outside the drives: outside/" + shown(path));
-        } else if (expected->second.directory != S_ISDIR(s.st_mode) ||
-                   (!S_ISDIR(s.st_mode) &&
-                    (!S_ISREG(s.st_mode) ||
-                     read_file(outside() + "/" + path) != expected->second.contents))) {
-            wrong.push_back("changed outside the drives: outside/" + shown(path));
+        std::string rest = path.substr(top.size() + 1);
+        if (top == "outside") {
+            auto expected = outside_tree_.find(rest);
+            if (expected == outside_tree_.end()) {
+                wrong.push_back("appeared outside the drives: " + shown(path));
+            } else if (expected->second.directory != S_ISDIR(status.st_mode) ||
+                       (!S_ISDIR(status.st_mode) &&
+                        (!S_ISREG(status.st_mode) ||
+                         (!as_built(path, status) &&
+                          read_file(base_ + "/" + path) != expected->second.contents)))) {
+                wrong.push_back("changed outside the drives: " + shown(path));
+            }
+        } else if (top == "C" || top == "D") {
+            std::string where = top + ":/" + shown(rest);
+            if (S_ISREG(status.st_mode)) {
+                if (!as_built(path, status) &&
+                    originals_.count(read_file(base_ + "/" + path)) == 0) {
+                    wrong.push_back(where + " is neither an original nor a whole copy of one (" +
+                                    std::to_string(status.st_size) + " bytes)");
+                }
+            } else if (!S_ISDIR(status.st_mode) && !S_ISLNK(status.st_mode)) {
+                wrong.push_back(where + " is neither a file, a directory nor a link");
+            }
         }
     }
     for (const auto &[path, e] : outside_tree_) {
-        if (found.find(path) == found.end()) {
+        if (now.find("outside/" + path) == now.end()) {
             wrong.push_back("gone from outside the drives: outside/" + shown(path));
-        }
-    }
-
-    for (const char *drive : {"C", "D"}) {
-        std::map<std::string, struct stat> files;
-        walk(base_ + "/" + drive, "", files);
-        for (const auto &[path, s] : files) {
-            std::string where = std::string(drive) + ":/" + shown(path);
-            if (S_ISREG(s.st_mode)) {
-                if (originals_.count(read_file(base_ + "/" + drive + "/" + path)) == 0) {
-                    wrong.push_back(where + " is neither an original nor a whole copy of one (" +
-                                    std::to_string(s.st_size) + " bytes)");
-                }
-            } else if (!S_ISDIR(s.st_mode) && !S_ISLNK(s.st_mode)) {
-                wrong.push_back(where + " is neither a file, a directory nor a link");
-            }
         }
     }
     return wrong;
 }
 
+// Asked before every event, so it answers from what it saw last time unless
+// something moved: the drives' current directories, or any directory of the
+// drives (an entry made, renamed or removed changes its directory).
 bool shell_sandbox::outside_reachable() const {
-    std::string linked = outside();
+    std::vector<std::string> cwds;
     for (int drive : {3, 4}) {
         // However deep the user went: the DOS text is allocated to fit.
         char *dos_path = dos_getdcwd(drive, nullptr, 0);
-        char host_path[PATH_MAX];
-        bool located = dos_path != nullptr && dos_host_path(dos_path, host_path, sizeof host_path);
+        cwds.push_back(dos_path != nullptr ? dos_path : "");
         std::free(dos_path);
-        if (!located) {
+    }
+    if (reach_.valid && cwds == reach_.cwds && directories_unchanged()) {
+        return reach_.answer;
+    }
+    reach_.cwds = cwds;
+    reach_.directories.clear();
+    reach_.answer = false;
+    for (const std::string &cwd : cwds) {
+        char host_path[PATH_MAX];
+        if (cwd.empty() || !dos_host_path(cwd.c_str(), host_path, sizeof host_path)) {
             continue;
         }
         char *real = realpath(host_path, nullptr);
-        bool inside = real != nullptr && lies_in(real, linked);
+        reach_.answer = reach_.answer || (real != nullptr && lies_in(real, outside()));
         std::free(real);
-        if (inside) {
-            return true;
-        }
     }
     for (const char *drive : {"C", "D"}) {
-        std::map<std::string, struct stat> entries;
+        listing entries;
         walk(base_ + "/" + drive, "", entries);
-        for (const auto &[path, s] : entries) {
-            if (S_ISLNK(s.st_mode) && typeable(path.substr(path.find_last_of('/') + 1))) {
-                return true;
+        reach_.directories[base_ + "/" + drive] = stamp_of(base_ + "/" + drive);
+        for (const auto &[path, status] : entries) {
+            std::string host_path = base_ + "/" + drive + "/" + path;
+            if (S_ISDIR(status.st_mode)) {
+                reach_.directories[host_path] = status;
+            } else if (S_ISLNK(status.st_mode) &&
+                       typeable(path.substr(path.find_last_of('/') + 1))) {
+                reach_.answer = true;
             }
         }
     }
-    return false;
+    // A directory changed within the clock's last tick could change again
+    // unseen: look afresh next time then.
+    reach_.valid = true;
+    for (const auto &[path, status] : reach_.directories) {
+        reach_.valid = reach_.valid && settled(status);
+    }
+    return reach_.answer;
+}
+
+bool shell_sandbox::directories_unchanged() const {
+    for (const auto &[path, then] : reach_.directories) {
+        if (!untouched(stamp_of(path), then)) {
+            return false;
+        }
+    }
+    return true;
 }

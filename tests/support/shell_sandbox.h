@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 class shell_sandbox {
   public:
     // Makes the scratch folder; build() fills it.
@@ -31,8 +33,9 @@ class shell_sandbox {
     shell_sandbox(const shell_sandbox &) = delete;
     shell_sandbox &operator=(const shell_sandbox &) = delete;
 
-    // The fixed tree afresh (whatever a previous run left is removed), C:
-    // and D: mapped onto it, C: current at its root.
+    // The fixed tree afresh (whatever a previous run left is removed; a
+    // tree that no run changed is kept), C: and D: mapped onto it, C:
+    // current at its root and D: at its own.
     void build();
 
     // The process back in the folder it was in when the sandbox was made
@@ -63,12 +66,31 @@ class shell_sandbox {
         bool directory;
         std::string contents;
     };
+    // Everything in the scratch folder, links not followed, by relative
+    // path ("sentinel", "C/DOCS/NOTES.TXT").
+    using listing = std::map<std::string, struct stat>;
 
+    listing everything() const;
+    bool as_built(const std::string &path, const struct stat &now) const;
+    bool everything_as_built() const;
+    bool directories_unchanged() const;
+    void map_drives() const;
     void make_file(const std::string &dos_path, const std::string &body, unsigned attributes);
     void make_outside();
 
     std::string base_;
     std::string start_folder_;
+    listing pristine_; // as the last build left it
+
+    // What outside_reachable saw last: the drives' current directories,
+    // every directory of the drives with its status, and the answer.
+    struct reach_view {
+        bool valid = false;
+        std::vector<std::string> cwds;
+        std::map<std::string, struct stat> directories;
+        bool answer = false;
+    };
+    mutable reach_view reach_;
     std::set<std::string> originals_;
     std::map<std::string, entry> outside_tree_; // relative path -> what it is
     std::string sentinel_contents_;
