@@ -37,8 +37,8 @@
 
 #include "platform/keycodes.h"
 #include "platform/scripted_console.h"
+#include "support/sandbox_session.h"
 #include "support/shell_sandbox.h"
-#include "support/shell_session.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)

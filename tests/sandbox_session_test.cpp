@@ -12,8 +12,8 @@
 
 #include "platform/keycodes.h"
 #include "platform/scripted_console.h"
+#include "support/sandbox_session.h"
 #include "support/shell_sandbox.h"
-#include "support/shell_session.h"
 #include "wm.h"
 
 namespace {
@@ -64,7 +64,7 @@ class scripted_feed {
     std::vector<shell_event> events_;
 };
 
-class shell_session_test : public ::testing::Test {
+class sandbox_session_test : public ::testing::Test {
   protected:
     void SetUp() override { sandbox.build(); }
 
@@ -76,7 +76,7 @@ class shell_session_test : public ::testing::Test {
     shell_sandbox sandbox;
 };
 
-TEST_F(shell_session_test, a_command_line_reaches_only_the_stand_in) {
+TEST_F(sandbox_session_test, a_command_line_reaches_only_the_stand_in) {
     session_result result =
         run({"i", "Down", "Enter", "type:echo ran > OUT", "Tab", "Tab", "Enter", "Space"});
     EXPECT_EQ(result.end, session_end::input_used_up);
@@ -88,7 +88,7 @@ TEST_F(shell_session_test, a_command_line_reaches_only_the_stand_in) {
 
 // Wherever the input runs out, Escape brings the shell back to its main
 // loop, which then ends; Quit ends it at once, with status 0.
-TEST_F(shell_session_test, the_input_ends_soundly_wherever_the_shell_is) {
+TEST_F(sandbox_session_test, the_input_ends_soundly_wherever_the_shell_is) {
     struct {
         const char *name;
         std::vector<std::string> steps;
@@ -117,7 +117,7 @@ TEST_F(shell_session_test, the_input_ends_soundly_wherever_the_shell_is) {
 
 // A main loop that ends before the input does, without Quit, is the shell
 // stopping by itself.
-TEST_F(shell_session_test, a_shell_that_stops_by_itself_is_told) {
+TEST_F(sandbox_session_test, a_shell_that_stops_by_itself_is_told) {
     bool first = true;
     session_result result = run_shell_session(sandbox, [&](shell_event &next) {
         if (!first) {

@@ -1,4 +1,4 @@
-#include "support/shell_session.h"
+#include "support/sandbox_session.h"
 
 #include "app.h"
 #include "entry.h"
