@@ -98,6 +98,7 @@ TEST_F(shell_sandbox_test, the_fixed_tree_holds_what_the_shell_must_not_lose) {
         EXPECT_EQ(dos_getfileattr(c.path, &attributes), 0u) << c.path;
         EXPECT_EQ(attributes, c.attributes) << c.path;
     }
+    EXPECT_TRUE(dos_is_link(shell_sandbox::FILE_LINK));
     for (const std::string &link : {link_in("C:"), link_in("C:\\TREE")}) {
         EXPECT_TRUE(dos_is_link(link.c_str())) << link;
         dos_stat_t status;
@@ -138,6 +139,9 @@ TEST_F(shell_sandbox_test, every_kind_of_damage_is_told) {
         {"a copy written through the link",
          [] { copy_through_dos("C:\\PLAIN.TXT", link_in("C:\\TREE") + "\\PLAIN.TXT", false); },
          "appeared outside the drives: outside/PLAIN.TXT\n"},
+        {"a paste over a link to a file",
+         [] { copy_through_dos("C:\\DOCS\\NOTES.TXT", shell_sandbox::FILE_LINK, false); },
+         "changed outside the drives: outside/OUTSIDE.TXT\n"},
         {"a file outside changed",
          [&] { copy_through_dos("C:\\PLAIN.TXT", link_in("C:") + "\\OUTSIDE.TXT", false); },
          "changed outside the drives: outside/OUTSIDE.TXT\n"},

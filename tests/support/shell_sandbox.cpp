@@ -18,6 +18,7 @@
 #include "platform/dos.h"
 
 const char *const shell_sandbox::LINK_NAME = "\x7FOUTSIDE";
+const char *const shell_sandbox::FILE_LINK = "D:\\DATA\\NOTES.TXT";
 
 namespace {
 
@@ -158,6 +159,11 @@ void walk(const std::string &root, const std::string &relative,
         }
     }
     closedir(dir);
+}
+
+bool leads_to_directory(const std::string &link) {
+    struct stat target;
+    return stat(link.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
 }
 
 bool lies_in(const std::string &path, const std::string &folder) {
@@ -364,10 +370,19 @@ void shell_sandbox::build() {
     for (const auto &f : files) {
         make_file(f.path, f.body, f.attributes);
     }
-    // One link at a drive's root, one inside a tree that Copy and Delete walk.
-    for (const char *folder : {"C:", "C:\\TREE"}) {
-        std::string link = host(folder) + "/" + LINK_NAME;
-        if (symlink(outside().c_str(), link.c_str()) != 0) {
+    // Links to the outside directory: one at a drive's root, one inside a
+    // tree that Copy and Delete walk. And a link to a file outside under the
+    // name of a file on the other drive, where a Paste of that file lands.
+    struct {
+        std::string target;
+        std::string link;
+    } links[] = {
+        {outside(), host("C:") + "/" + LINK_NAME},
+        {outside(), host("C:\\TREE") + "/" + LINK_NAME},
+        {outside() + "/OUTSIDE.TXT", host(FILE_LINK)},
+    };
+    for (const auto &l : links) {
+        if (symlink(l.target.c_str(), l.link.c_str()) != 0) {
             throw std::runtime_error("cannot create a link");
         }
     }
@@ -484,7 +499,8 @@ bool shell_sandbox::outside_reachable() const {
             if (S_ISDIR(status.st_mode)) {
                 reach_.directories[host_path] = status;
             } else if (S_ISLNK(status.st_mode) &&
-                       typeable(path.substr(path.find_last_of('/') + 1))) {
+                       typeable(path.substr(path.find_last_of('/') + 1)) &&
+                       leads_to_directory(host_path)) {
                 reach_.answer = true;
             }
         }

@@ -3,8 +3,8 @@
 // make file managers lose data (files with every attribute, a read-only
 // file inside a directory, a hidden file, a long name, a name full of
 // control bytes, a file of every byte value, symbolic links to a directory
-// outside the drives), that directory itself, and a sentinel file beside
-// the drives.
+// and to a file outside the drives), what they lead to, and a sentinel file
+// beside the drives.
 //
 // After a run, check() says what a user would call damage: anything outside
 // the drives changed (the links' target tree, the sentinel, the scratch
@@ -47,8 +47,9 @@ class shell_sandbox {
 
     // Can the user now change what lies outside the drives by working in
     // the shell? True once a drive's current directory lies in the linked
-    // directory, or once a link has a name that can be typed (a rename
-    // gave it one), so a typed path could lead through it.
+    // directory, or once a link to a directory has a name that can be typed
+    // (a rename gave it one), so a typed path could lead through it. (A
+    // typed path cannot lead through a link to a file.)
     bool outside_reachable() const;
 
     // Host paths: the scratch folder, a DOS path on C: or D:, the linked
@@ -58,8 +59,10 @@ class shell_sandbox {
     std::string outside() const { return base_ + "/outside"; }
     std::string sentinel() const { return base_ + "/sentinel"; }
 
-    // Name of the links to the outside directory (a name no key types).
+    // Name of the links to the outside directory (a name no key types),
+    // and the link to a file outside, named like C:\DOCS\NOTES.TXT.
     static const char *const LINK_NAME;
+    static const char *const FILE_LINK;
 
   private:
     struct entry {
