@@ -4,21 +4,28 @@
 // person (or a script) can see what each one returned.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <new>
 
 #include "app.h"
 #include "button.h"
+#include "combobox.h"
+#include "edit.h"
 #include "entry.h"
+#include "filedlg.h"
 #include "inputdlg.h"
 #include "label.h"
 #include "listbox.h"
 #include "menu.h"
 #include "screen.h"
 #include "scrollbar.h"
+#include "scroller.h"
 #include "slider.h"
 #include "spinner.h"
+#include "tree.h"
 #include "window.h"
 #include "wm.h"
+#include "wmhelper.h"
 
 namespace {
 
@@ -30,7 +37,12 @@ void show_result(const char *text) {
         return;
     }
     result_line->set_text(text);
-    wm_redraw(result_line);
+    // Under another window the line is repainted with everything, in order.
+    if (wm_active == desk) {
+        wm_redraw(result_line);
+    } else {
+        wm_redraw_all(nullptr);
+    }
 }
 
 void show_number(const char *what, unsigned value) {
@@ -63,6 +75,14 @@ menuitem popup_items[] = {
     {},
     {},
 };
+
+void on_open_file(menuitem *, uint16_t) {
+    char *path = file_open_dialog();
+    char line[80]; // the result line shows as much as fits its 76 columns
+    std::snprintf(line, sizeof line, "open: %s", path != nullptr ? path : "cancelled");
+    std::free(path);
+    show_result(line);
+}
 
 void on_popup(menuitem *, uint16_t) {
     show_number("popup", popup_menu(popup_items, 30, 8));
@@ -101,32 +121,61 @@ void add_entry(window &win, int16_t y, const char *name, uint8_t filter) {
     }
 }
 
-// A window with every control this demo knows; Close (or Escape) ends it.
-void on_controls(menuitem *, uint16_t) {
-    window *win = new (std::nothrow) window(8, 3, 64, 19);
-    if (win == nullptr) {
-        return;
+// The controls window stays among the registered windows, with the whole
+// frame, so it can be moved, resized, maximized, iconified and closed while
+// the desktop goes on. Escape or its Close button take it out and write
+// the result line; closing it from its window menu takes it out quietly.
+class controls_window : public window {
+  public:
+    controls_window() : window(8, 3, 64, 18) {}
+    ~controls_window() override;
+
+    uint8_t key_event(const ::key_event &k) override {
+        uint8_t result = window::key_event(k);
+        if (result == RESULT_IGNORED && k.ascii == 0x1B) {
+            result = RESULT_ESCAPE;
+        }
+        return finish(result);
     }
-    win->wflags = window::border | window::titled;
-    win->set_title("Controls");
-    caption(*win, 1, 0, 60, 3,
+    uint8_t mouse_event(const ::mouse_event &m) override { return finish(window::mouse_event(m)); }
+
+  private:
+    // A result that would end a dialog's modal loop ends this window's showing.
+    uint8_t finish(uint8_t result) {
+        if (result == RESULT_IGNORED || result == RESULT_HANDLED) {
+            return result;
+        }
+        wm_remove(this); // back to the demo, which keeps it for the next showing
+        show_number("controls", result);
+        return RESULT_HANDLED;
+    }
+};
+
+controls_window *controls = nullptr;
+
+controls_window::~controls_window() {
+    controls = nullptr; // destroyed by the window manager when its loop ended
+}
+
+void fill_controls(window &win) {
+    caption(win, 1, 0, 60, 3,
             "Tab moves between the controls; Space or Enter operates a button. "
             "Each entry below accepts only the characters its filter allows.");
-    labelled_button<checkbutton>(*win, 1, 4, 20, 1, "Check me");
-    radiobutton *first = labelled_button<radiobutton>(*win, 24, 4, 12, 1, "Red");
-    radiobutton *second = labelled_button<radiobutton>(*win, 36, 4, 12, 1, "Green");
-    radiobutton *third = labelled_button<radiobutton>(*win, 48, 4, 12, 1, "Blue");
+    labelled_button<checkbutton>(win, 1, 4, 20, 1, "Check me");
+    radiobutton *first = labelled_button<radiobutton>(win, 24, 4, 12, 1, "Red");
+    radiobutton *second = labelled_button<radiobutton>(win, 36, 4, 12, 1, "Green");
+    radiobutton *third = labelled_button<radiobutton>(win, 48, 4, 12, 1, "Blue");
     if (first != nullptr) {
         first->link(second);
         first->link(third);
     }
-    add_entry(*win, 6, "Any:", ENTRY_FILTER_ANY);
-    add_entry(*win, 7, "Letters:", ENTRY_FILTER_ALPHA);
-    add_entry(*win, 8, "Digits:", ENTRY_FILTER_DIGIT);
-    add_entry(*win, 9, "Integer:", ENTRY_FILTER_INTEGER);
-    add_entry(*win, 10, "Real:", ENTRY_FILTER_REAL);
-    button *push = labelled_button<button>(*win, 1, 12, 12, 1, "Push me");
-    button *close = labelled_button<button>(*win, 46, 13, 13, 3, "Close");
+    add_entry(win, 6, "Any:", ENTRY_FILTER_ANY);
+    add_entry(win, 7, "Letters:", ENTRY_FILTER_ALPHA);
+    add_entry(win, 8, "Digits:", ENTRY_FILTER_DIGIT);
+    add_entry(win, 9, "Integer:", ENTRY_FILTER_INTEGER);
+    add_entry(win, 10, "Real:", ENTRY_FILTER_REAL);
+    button *push = labelled_button<button>(win, 1, 12, 12, 1, "Push me");
+    button *close = labelled_button<button>(win, 46, 13, 13, 3, "Close");
     if (push != nullptr) {
         push->set_style(BUTTON_STYLE_SHADOW);
     }
@@ -134,11 +183,46 @@ void on_controls(menuitem *, uint16_t) {
         close->set_style(BUTTON_STYLE_FRAME);
         close->set_result_code(RESULT_OK);
     }
-    wm_redraw_all(win);
-    uint8_t result = wm_run_modal(win);
-    delete win;
-    wm_redraw_all(nullptr);
-    show_number("controls", result);
+    caption(win, 1, 14, 44, 2,
+            "Drag the title to move, the corner to resize; Alt+= opens the window menu.");
+}
+
+void on_combo(widget *sender, void *) {
+    const entry *field = static_cast<const entry *>(sender);
+    char line[80];
+    std::snprintf(line, sizeof line, "combo: %.*s", static_cast<int>(field->length), field->buffer);
+    show_result(line);
+}
+
+// A combo box of three colours; Down or its arrow opens the list.
+void add_combo(window &win) {
+    caption(win, 16, 12, 7, 1, "Colour:");
+    combobox *combo = put(win, new (std::nothrow) combobox(24, 12, 12, 1));
+    if (combo == nullptr) {
+        return;
+    }
+    for (const char *colour : {"Red", "Green", "Blue"}) {
+        combo->list.add(colour);
+    }
+    combo->editable = false;
+    combo->callback = on_combo;
+}
+
+// Shows the controls window, made on first use; shown again as the user left it.
+void on_controls(menuitem *, uint16_t) {
+    if (controls == nullptr) {
+        controls = new (std::nothrow) controls_window;
+        if (controls == nullptr) {
+            return;
+        }
+        controls->set_title("Controls");
+        fill_controls(*controls);
+        add_combo(*controls);
+    }
+    wm_remove(controls); // a shown window comes to the front
+    controls->flags |= widget::visible;
+    wm_add(controls);
+    wm_redraw_all(controls);
 }
 
 // The shell's own command runner: the command's output shows on the normal
@@ -240,7 +324,175 @@ void on_lists(menuitem *, uint16_t) {
     show_number("lists", result);
 }
 
+// The Editor window: a multi-line edit loaded with a few paragraphs, some
+// lines wider and more of them than the view shows. Escape closes it and
+// the result line tells how many lines and characters it held.
+const char editor_text[] = "QUARTZ edit control\n"
+                           "\n"
+                           "This is a multi-line editor. Type to overwrite the text under the\n"
+                           "cursor, or press Insert to switch to inserting (the cursor turns\n"
+                           "into an underline). Enter splits a line, Backspace at the start of\n"
+                           "a line joins it to the one above, and Delete at the end of a line\n"
+                           "joins the next one to it.\n"
+                           "\n"
+                           "The arrow keys move by character and by line; Up and Down try to keep\n"
+                           "the column you were in. Home and End go to the ends of the line.\n"
+                           "\n"
+                           "This line is much wider than the editor, so moving to its end with End "
+                           "scrolls every line sideways.\n"
+                           "\n"
+                           "The text lives in a gap buffer that grows 512 bytes at a time, up\n"
+                           "to 65,024 bytes; the view scrolls down when the cursor leaves the\n"
+                           "last row, without ever counting lines from the start of the text.\n";
+
+void on_editor(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(5, 2, 70, 18);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Editor");
+    edit *text = put(*win, new (std::nothrow) edit(0, 0, 68, 15));
+    if (text != nullptr) {
+        text->set_text(editor_text);
+    }
+    caption(*win, 1, 15, 66, 1, "Insert switches insert and overwrite; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    char line[60];
+    std::snprintf(line, sizeof line, "editor: %u lines, %u characters",
+                  text != nullptr ? text->line_feeds + 1u : 0u,
+                  text != nullptr ? unsigned{text->text.length()} : 0u);
+    win->blur(); // hides the editor's cursor
+    delete win;
+    wm_redraw_all(nullptr);
+    show_result(line);
+}
+
+// ---- the Tree window: an outline three levels deep; choosing a leaf
+// writes its label on the result line.
+
+struct outline_entry {
+    int level; // 1 for the root's children, 2 for theirs, and so on
+    const char *label;
+};
+
+const outline_entry outline[] = {
+    {1, "Shell"},          {2, "Desktop"},      {2, "File manager"},   {3, "Listing"},
+    {3, "Commands"},       {3, "History"},      {2, "Command runner"}, {1, "Toolkit"},
+    {2, "Core"},           {3, "Widget"},       {3, "Group"},          {3, "Window"},
+    {3, "Window manager"}, {2, "Controls"},     {3, "Buttons"},        {3, "Edit"},
+    {3, "List box"},       {3, "Scroller"},     {3, "Tree"},           {2, "Dialogs"},
+    {3, "File dialog"},    {3, "Input dialog"}, {1, "Platform"},       {2, "Screen"},
+    {2, "Keyboard"},       {2, "Mouse"},
+};
+
+void on_tree_choice(tree *sender, uint16_t) {
+    char text[48];
+    std::snprintf(text, sizeof text, "tree: %s",
+                  sender->selected != nullptr && sender->selected->label != nullptr
+                      ? sender->selected->label
+                      : "");
+    show_result(text);
+}
+
+// Each entry goes under the last one of the level above it.
+treeitem *build_outline() {
+    auto *root = new (std::nothrow) treeitem("KESTREL", 0);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    treeitem *last[4] = {root, nullptr, nullptr, nullptr};
+    uint16_t value = 1;
+    for (const outline_entry &e : outline) {
+        treeitem *above = last[e.level - 1];
+        if (above == nullptr || !above->add_child(e.label, value++)) {
+            continue;
+        }
+        last[e.level] = above->child(above->children.count - 1);
+        for (int deeper = e.level + 1; deeper < 4; ++deeper) {
+            last[deeper] = nullptr;
+        }
+    }
+    root->expanded = true;
+    root->link(nullptr, nullptr, 0);
+    return root;
+}
+
+void on_tree(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(20, 2, 40, 17);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Tree");
+    tree *outline_tree = put(*win, new (std::nothrow) tree(0, 0, 38, 13));
+    if (outline_tree != nullptr) {
+        outline_tree->root = build_outline();
+        outline_tree->selected = outline_tree->root;
+        outline_tree->callback = on_tree_choice;
+        outline_tree->layout();
+    }
+    caption(*win, 1, 13, 36, 2, "Enter or a click opens a branch; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+}
+
+// ---- the Scroller window: a grid of buttons larger than the window; each
+// writes its label on the result line when pressed.
+
+constexpr int GRID_COLUMNS = 6, GRID_ROWS = 9;
+
+void on_grid_button(widget *sender, void *) {
+    char text[32];
+    const char *name = static_cast<button *>(sender)->text;
+    std::snprintf(text, sizeof text, "button: %s", name != nullptr ? name : "");
+    show_result(text);
+}
+
+void add_grid(scroller &view) {
+    for (int row = 0; row < GRID_ROWS; ++row) {
+        for (int column = 0; column < GRID_COLUMNS; ++column) {
+            auto *b = new (std::nothrow)
+                button(static_cast<int16_t>(1 + column * 14), static_cast<int16_t>(row * 2), 12, 1);
+            if (b == nullptr) {
+                continue;
+            }
+            char name[8];
+            std::snprintf(name, sizeof name, "%c%d", 'A' + column, row + 1);
+            b->set_text(name);
+            b->set_callback(on_grid_button);
+            if (view.add(b) != 0) {
+                delete b;
+            }
+        }
+    }
+}
+
+void on_scroller(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(8, 2, 50, 17);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Scroller");
+    scroller *view = put(*win, new (std::nothrow) scroller(0, 0, 48, 13));
+    if (view != nullptr) {
+        add_grid(*view);
+    }
+    caption(*win, 1, 13, 46, 2, "The scroll bars, the wheel and Tab scroll; Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+}
+
 void on_quit(menuitem *, uint16_t) {
+    if (controls != nullptr) {
+        wm_remove(controls);
+    }
     wm_remove(desk);
 }
 
@@ -249,12 +501,13 @@ menuitem dialog_items[] = {
     {"Message", 0, nullptr, 0, 0, on_message, 0},
     {"Pop-up", 0, nullptr, 0, 0, on_popup, 0},
     {"Run a Command", 0, nullptr, 0, 0, on_run_command, 0},
+    {"Open File", 0, nullptr, 0, 0, on_open_file, 0},
     {},
 };
 menuitem control_items[] = {
-    {"Show controls", 0, nullptr, 0, 0, on_controls, 0},
-    {"Lists", 0, nullptr, 0, 0, on_lists, 0},
-    {},
+    {"Show controls", 0, nullptr, 0, 0, on_controls, 0}, {"Lists", 0, nullptr, 0, 0, on_lists, 0},
+    {"Editor", 0, nullptr, 0, 0, on_editor, 0},          {"Tree", 0, nullptr, 0, 0, on_tree, 0},
+    {"Scroller", 1, nullptr, 0, 0, on_scroller, 0},      {},
 };
 menuitem exit_items[] = {
     {"Quit", 0, "Alt+X", 0x2D, 0, on_quit, 0},
@@ -270,6 +523,7 @@ menubaritem titles[] = {
 } // namespace
 
 int main() {
+    wmhelper frame_state; // moving, resizing and the window menu
     if (wm_init() != 0) {
         std::fputs("quartz-demo needs a colour text display.\n", stderr);
         return 1;
@@ -290,7 +544,8 @@ int main() {
     wm_add(desk);
     wm_redraw_all(nullptr);
     wm_run();
-    delete desk; // Quit took it back from the window manager
+    delete desk; // Quit took it and the controls window back from the window manager
+    delete controls;
     wm_shutdown();
     return 0;
 }

@@ -28,7 +28,8 @@ class group : public widget {
     void focus() override;
     void blur() override;
     // 0 when added (the group now owns it) or already a child; -1 for the
-    // group itself or when the array cannot grow (the child stays unattached).
+    // group itself, past 65535 children, or when the array cannot grow (the
+    // child stays unattached).
     virtual int add(widget *child);
 
     widget *child(uint16_t index) const { return static_cast<widget *>(children.items[index]); }

@@ -13,10 +13,10 @@
 #include "valuator.h"
 #include "widget.h"
 
-enum : uint16_t {
+enum : uint32_t {
     LISTBOX_GROWTH = 30,
-    // The entries are counted in 16 bits: past this many, add refuses.
-    LISTBOX_MAX_ENTRIES = 65535,
+    // Past this many entries add refuses (the pointer array's ceiling).
+    LISTBOX_MAX_ENTRIES = 0x1000000,
     LISTBOX_WHEEL_ENTRIES = 3, // scrolled per notch of the mouse wheel
 };
 
@@ -68,7 +68,7 @@ class listbox : public widget {
 
     void set_title(const char *text); // a copy; null or empty: none
     int top() const;                  // index of the first visible entry
-    int count() const { return items.count; }
+    int count() const { return static_cast<int>(items.count); }
 
   private:
     listbox_item *item(int index) const;

@@ -1,18 +1,24 @@
 #include "app.h"
 
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "catalog.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "screen.h"
 #include "wm.h"
+#include "wmhelper.h"
 
 int16_t app_catalog = -1;
 
 namespace {
 
 const char startup_failure[] = "Unable to initialize the QUARTZ subsystem.";
+
+// The window manager's move/resize state lives as long as the program.
+std::unique_ptr<wmhelper> frame_state;
 
 void write_text(const char *text) {
     dos_write(1, text, static_cast<unsigned>(std::strlen(text)));
@@ -28,7 +34,12 @@ void write_line(const char *text) {
 // before the desktop's labels are looked up, then the file manager's
 // buffers, window and widgets. False when one could not be allocated.
 bool construct_program_objects() {
-    // The window move/resize state object is created here, first.
+    if (frame_state == nullptr) {
+        frame_state.reset(new (std::nothrow) wmhelper);
+        if (frame_state == nullptr) {
+            return false;
+        }
+    }
     app_catalog = catalog_open("KESTREL");
     // The desktop's window, menu bar and labels follow the catalog, then the
     // file manager's buffers, window, widgets and labels.

@@ -20,6 +20,7 @@
 #include "support/temp_drives.h"
 #include "window.h"
 #include "wm.h"
+#include "wmhelper.h"
 
 namespace {
 
@@ -67,6 +68,19 @@ TEST(app_main, with_no_window_the_shell_ends_at_once_and_restores_the_screen) {
     EXPECT_EQ(mouse_present, 0);
     char cwd[DOS_MAX_PATH];
     EXPECT_STREQ(dos_getcwd(cwd, sizeof cwd), "C:\\WORK");
+}
+
+// The window frame's state is the first program-wide object, there even
+// when only the help is printed, and it brings the frame into the dispatch.
+TEST(app_main, the_window_frame_state_is_built_first_and_joins_the_dispatch) {
+    ASSERT_EQ(wm_helper, nullptr);
+    char name[] = "kestrel", help[] = "/?";
+    char *argv[] = {name, help, nullptr};
+    captured_output out(1);
+    EXPECT_EQ(app_main(2, argv), 0);
+    out.finish();
+    ASSERT_NE(wm_helper, nullptr);
+    EXPECT_EQ(wm_frame.frame_mouse, wm_frame_mouse);
 }
 
 TEST(app_main, a_monochrome_display_is_refused_untouched) {

@@ -547,19 +547,21 @@ TEST_F(listbox_test, the_wheel_scrolls_three_entries_a_notch_and_leaves_cursor_a
     EXPECT_EQ(short_list.top(), 0);
 }
 
-TEST_F(listbox_test, a_list_holds_at_most_65535_entries_and_refuses_more) {
+TEST_F(listbox_test, a_list_holds_more_entries_than_16_bits_count) {
+    // A host directory can hold more than 65,535 entries; every one is listed.
+    constexpr int MANY = 70000;
     listbox list(X, Y, 66, 8);
-    for (int i = 0; i < LISTBOX_MAX_ENTRIES; ++i)
+    for (int i = 0; i < MANY - 1; ++i)
         ASSERT_EQ(list.add("f"), 0) << i;
-    EXPECT_EQ(list.add("one more"), -1);
-    EXPECT_EQ(list.count(), LISTBOX_MAX_ENTRIES);
-    EXPECT_STREQ(list.item_text(LISTBOX_MAX_ENTRIES - 1), "f");
+    ASSERT_EQ(list.add("last"), 0);
+    EXPECT_EQ(list.count(), MANY);
     list.key_event(END);
-    EXPECT_EQ(list.top() + list.cursor_row, LISTBOX_MAX_ENTRIES - 1);
-    EXPECT_EQ(list.selected(), LISTBOX_MAX_ENTRIES - 1);
+    EXPECT_EQ(list.top() + list.cursor_row, MANY - 1);
+    EXPECT_EQ(list.selected(), MANY - 1);
+    EXPECT_STREQ(list.item_text(list.selected()), "last");
     list.remove(0);
-    EXPECT_EQ(list.add("room again"), 0);
-    EXPECT_STREQ(list.item_text(LISTBOX_MAX_ENTRIES - 1), "room again");
+    EXPECT_STREQ(list.item_text(MANY - 2), "last");
+    EXPECT_EQ(list.item_text(MANY - 1), nullptr);
 }
 
 TEST_F(listbox_test, a_list_in_a_window_draws_at_its_place_and_chooses_by_the_window_loop) {

@@ -88,18 +88,27 @@ TEST(ptr_array_ops, a_fixed_or_full_array_refuses_and_stays_unchanged) {
     EXPECT_EQ(fixed.count, 0);
     EXPECT_EQ(fixed.items, nullptr);
 
-    // Growth that would pass 65535 slots is refused rather than wrapped.
+    // More than 16 bits of slots are fine.
     ptr_array big;
     ptr_array_init(big, 40000);
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 70000; ++i) {
         ASSERT_EQ(ptr_array_push(big, &items[i % 5]), 0);
     }
-    void **slots = big.items;
-    EXPECT_EQ(ptr_array_push(big, &items[1]), -1);
-    EXPECT_EQ(big.count, 40000);
-    EXPECT_EQ(big.capacity, 40000);
-    EXPECT_EQ(big.items, slots);
+    EXPECT_EQ(big.count, 70000u);
+    EXPECT_EQ(ptr_array_remove_at(big, 69999), &items[69999 % 5]);
     ptr_array_free(big);
+
+    // Growth that would pass the ceiling is refused before anything is
+    // allocated or written (the slots here are never touched).
+    void *none[1] = {nullptr};
+    ptr_array full;
+    ptr_array_init(full, 100);
+    full.items = none;
+    full.capacity = full.count = PTR_ARRAY_MAX_SLOTS - 50;
+    EXPECT_EQ(ptr_array_push(full, &items[1]), -1);
+    EXPECT_EQ(full.count, PTR_ARRAY_MAX_SLOTS - 50);
+    EXPECT_EQ(full.capacity, PTR_ARRAY_MAX_SLOTS - 50);
+    EXPECT_EQ(full.items, none);
 }
 
 void *no_slots(void *, size_t) {

@@ -1,6 +1,5 @@
 // A list box the size of a large directory listing: appending 100,000
-// entries (the list keeps the first 65,535 and refuses the rest), and
-// drawing a 66 x 8 list of a full list scrolled to its middle.
+// entries, and drawing a 66 x 8 list of them scrolled to its middle.
 #include <benchmark/benchmark.h>
 #include <cstdio>
 

@@ -41,7 +41,7 @@ void make_room(ptr_array &items) {
     if (step < LISTBOX_GROWTH)
         step = LISTBOX_GROWTH;
     uint32_t room = uint32_t{LISTBOX_MAX_ENTRIES} - items.capacity;
-    items.growth = static_cast<uint16_t>(step < room ? step : room);
+    items.growth = step < room ? step : room;
 }
 
 // At most `limit` characters, without reading past them.
@@ -124,7 +124,7 @@ int listbox::add(const char *text) {
 void listbox::remove(int index) {
     if (index >= 0 && index < count()) {
         auto *gone =
-            static_cast<listbox_item *>(ptr_array_remove_at(items, static_cast<uint16_t>(index)));
+            static_cast<listbox_item *>(ptr_array_remove_at(items, static_cast<uint32_t>(index)));
         std::free(gone->text);
         std::free(gone);
     }

@@ -36,7 +36,8 @@ int group::add(widget *c) {
     if (index_of(c) >= 0) {
         return 0;
     }
-    if (ptr_array_push(children, c) != 0) {
+    // Children are counted and indexed in 16 bits (focus_index).
+    if (children.count >= UINT16_MAX || ptr_array_push(children, c) != 0) {
         return -1;
     }
     c->set_parent(this);

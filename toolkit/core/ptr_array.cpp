@@ -5,7 +5,7 @@
 
 void *(*ptr_array_reallocate)(void *slots, size_t size) = std::realloc;
 
-void ptr_array_init(ptr_array &a, uint16_t growth) {
+void ptr_array_init(ptr_array &a, uint32_t growth) {
     a = ptr_array{};
     a.growth = growth;
 }
@@ -17,8 +17,8 @@ void ptr_array_free(ptr_array &a) {
 
 int ptr_array_push(ptr_array &a, void *item) {
     if (a.count >= a.capacity) {
-        unsigned wanted = unsigned{a.capacity} + a.growth;
-        if (a.growth == 0 || wanted > UINT16_MAX) {
+        uint64_t wanted = uint64_t{a.capacity} + a.growth;
+        if (a.growth == 0 || wanted > PTR_ARRAY_MAX_SLOTS) {
             return -1;
         }
         void *grown = ptr_array_reallocate(static_cast<void *>(a.items), wanted * sizeof(void *));
@@ -26,10 +26,10 @@ int ptr_array_push(ptr_array &a, void *item) {
             return -1;
         }
         a.items = static_cast<void **>(grown);
-        a.capacity = static_cast<uint16_t>(wanted);
+        a.capacity = static_cast<uint32_t>(wanted);
     }
     a.items[a.count] = item;
-    a.count = static_cast<uint16_t>(a.count + 1);
+    ++a.count;
     return 0;
 }
 
@@ -37,17 +37,17 @@ void *ptr_array_pop(ptr_array &a) {
     if (a.count == 0) {
         return nullptr;
     }
-    a.count = static_cast<uint16_t>(a.count - 1);
+    --a.count;
     return a.items[a.count];
 }
 
-void *ptr_array_remove_at(ptr_array &a, uint16_t index) {
+void *ptr_array_remove_at(ptr_array &a, uint32_t index) {
     if (index >= a.count) {
         return nullptr;
     }
     void *item = a.items[index];
     std::memmove(static_cast<void *>(a.items + index), a.items + index + 1,
                  (a.count - index - 1) * sizeof(void *));
-    a.count = static_cast<uint16_t>(a.count - 1);
+    --a.count;
     return item;
 }

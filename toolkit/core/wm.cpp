@@ -137,7 +137,9 @@ int critical_error_handler(unsigned, unsigned, unsigned *) {
 }
 
 void wm_add(widget *w) {
-    if (w == nullptr || index_of(w) >= 0 || ptr_array_push(wm_windows, w) != 0) {
+    // Windows are indexed in 16 bits, like a group's children.
+    if (w == nullptr || index_of(w) >= 0 || wm_windows.count >= UINT16_MAX ||
+        ptr_array_push(wm_windows, w) != 0) {
         return;
     }
     if (wm_active != nullptr) {

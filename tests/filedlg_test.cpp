@@ -1,0 +1,268 @@
+// The "Open File" dialog on temporary drives and the scripted console: the
+// first view, the attribute boxes, choosing a file, typed paths with a
+// pattern, Refresh, a drive that cannot be read, over-long paths, and
+// Cancel and Escape leaving the directory where the user browsed.
+#include "filedlg.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+#include "mouse.h"
+#include "platform/dos.h"
+#include "platform/scripted_console.h"
+#include "screen.h"
+#include "support/temp_drives.h"
+#include "wm.h"
+
+namespace {
+
+std::vector<std::string> entries(const listbox &list) {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.count(); ++i) {
+        out.push_back(list.item_text(i));
+    }
+    std::sort(out.begin(), out.end()); // the DOS order is the host's
+    return out;
+}
+
+std::string text_of(const entry &e) {
+    return std::string(e.buffer, e.length);
+}
+
+std::string text_of(const label &l) {
+    return l.text != nullptr ? l.text : "";
+}
+
+std::string current_directory() {
+    char cwd[DOS_MAX_PATH];
+    return dos_getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?";
+}
+
+const std::string unable = "Unable to change directory";
+
+// C:\DOCS holds two files, a hidden one and a subdirectory; D:\DATA two
+// texts and a program. The dialog starts in C:\DOCS.
+class filedlg_test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(screen_init(), 0);
+        ASSERT_EQ(mouse_install(), 0);
+        std::fill(std::begin(drive_valid), std::end(drive_valid), 0);
+        drive_valid[2] = drive_valid[3] = 1;
+        drives.make_dir("C:\\DOCS");
+        drives.make_dir("C:\\DOCS\\SUB");
+        drives.write("C:\\DOCS\\NOTE.TXT", "note");
+        drives.write("C:\\DOCS\\RUN.BAT", "run");
+        drives.write("C:\\DOCS\\.HIDDEN", "hidden"); // hidden by its leading dot
+        drives.make_dir("D:\\DATA");
+        drives.write("D:\\DATA\\A.TXT", "a");
+        drives.write("D:\\DATA\\B.TXT", "b");
+        drives.write("D:\\DATA\\TOOL.EXE", "tool");
+        ASSERT_EQ(dos_chdir("C:\\DOCS"), 0);
+    }
+    void TearDown() override {
+        delete dialog;
+        mouse_uninstall();
+    }
+    filedlg &open() {
+        dialog = new filedlg(11, 1, 58, 23);
+        EXPECT_TRUE(dialog->complete());
+        return *dialog;
+    }
+    static void toggle(button *box) { box->key_event({' ', 0x39}); }
+
+    scripted_console console;
+    temp_drives drives{2};
+    filedlg *dialog = nullptr;
+};
+
+using list = std::vector<std::string>;
+
+TEST_F(filedlg_test, the_first_view_shows_the_current_directory_and_what_it_holds) {
+    filedlg &d = open();
+    EXPECT_EQ(text_of(*d.path_label), "C:\\DOCS");
+    EXPECT_EQ(text_of(*d.filter_entry), "*.*");
+    EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT", "RUN.BAT"}));
+    EXPECT_EQ(entries(d.directory_box->list), (list{"..", "SUB"}));
+    EXPECT_EQ(entries(*d.drive_list), (list{"C", "D"}));
+    EXPECT_EQ(d.drive_list->selected(), 0);
+    EXPECT_EQ(text_of(*d.name_entry), "");
+    EXPECT_EQ(text_of(*d.message_label), "");
+    EXPECT_EQ(d.wflags, window::border | window::titled);
+}
+
+TEST_F(filedlg_test, hidden_adds_hidden_files_at_once_and_read_only_changes_nothing) {
+    filedlg &d = open();
+    toggle(d.read_only_box);
+    EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT", "RUN.BAT"}));
+    toggle(d.hidden_box);
+    EXPECT_EQ(entries(*d.file_list), (list{".HIDDEN", "NOTE.TXT", "RUN.BAT"}));
+    toggle(d.hidden_box);
+    EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT", "RUN.BAT"}));
+    // The pattern narrows the list; an empty one is "*.*" again.
+    d.filter_entry->set_text("*.TXT");
+    d.refresh();
+    EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT"}));
+    d.filter_entry->set_text(nullptr);
+    d.refresh();
+    EXPECT_EQ(text_of(*d.filter_entry), "*.*");
+    EXPECT_EQ(entries(*d.file_list).size(), 2u);
+}
+
+TEST_F(filedlg_test, a_typed_path_with_a_pattern_goes_to_its_drive_and_directory) {
+    filedlg &d = open();
+    d.name_entry->set_text("d:\\DATA\\*.TXT");
+    d.refresh();
+    EXPECT_EQ(dos_getdrive(), 4u);
+    EXPECT_EQ(current_directory(), "D:\\DATA");
+    EXPECT_EQ(text_of(*d.name_entry), "*.TXT");
+    EXPECT_EQ(text_of(*d.filter_entry), "*.*"); // the pattern stays in the name
+    EXPECT_EQ(text_of(*d.path_label), "D:\\DATA\\");
+    EXPECT_EQ(entries(*d.file_list), (list{"A.TXT", "B.TXT", "TOOL.EXE"}));
+    EXPECT_EQ(entries(d.directory_box->list), (list{".."}));
+    EXPECT_EQ(d.drive_list->item_text(d.drive_list->selected()), std::string("D"));
+    EXPECT_EQ(text_of(*d.message_label), "");
+}
+
+TEST_F(filedlg_test, refresh_with_an_empty_name_only_reads_the_files_again) {
+    filedlg &d = open();
+    drives.write("C:\\DOCS\\NEW.TXT", "new");
+    drives.make_dir("C:\\DOCS\\LATER");
+    d.refresh();
+    EXPECT_EQ(entries(*d.file_list), (list{"NEW.TXT", "NOTE.TXT", "RUN.BAT"}));
+    EXPECT_EQ(entries(d.directory_box->list), (list{"..", "SUB"}));
+    EXPECT_EQ(text_of(*d.path_label), "C:\\DOCS");
+    EXPECT_EQ(current_directory(), "C:\\DOCS");
+}
+
+TEST_F(filedlg_test, typed_paths_that_cannot_be_entered_show_the_message) {
+    struct {
+        std::string typed;
+        std::string name_after; // "": the typed text, unchanged
+    } cases[] = {
+        {"C:\\NOWHERE\\X.TXT", "X.TXT"},      // no such directory
+        {"Q:\\X.TXT", ""},                    // no such drive: not even resolved
+        {"C:\\" + std::string(150, 'A'), ""}, // longer than any path the dialog keeps
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.substr(0, 20));
+        filedlg &d = open();
+        d.name_entry->set_text(c.typed.c_str());
+        d.refresh();
+        EXPECT_EQ(text_of(*d.message_label), unable);
+        EXPECT_EQ(text_of(*d.name_entry), c.name_after.empty() ? c.typed : c.name_after);
+        EXPECT_EQ(current_directory(), "C:\\DOCS");
+        EXPECT_EQ(d.file_list->count(), 0);
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+TEST_F(filedlg_test, a_drive_that_cannot_be_read_shows_the_message_and_empty_lists) {
+    filedlg &d = open();
+    std::filesystem::remove_all(drives.root(1));
+    d.drive_list->choose(1); // D
+    EXPECT_EQ(text_of(*d.message_label), unable);
+    EXPECT_EQ(d.file_list->count(), 0);
+    EXPECT_EQ(d.directory_box->list.count(), 0);
+    EXPECT_EQ(text_of(*d.path_label), "");
+    // Back on C: everything is read again and the message goes.
+    d.drive_list->choose(0);
+    EXPECT_EQ(text_of(*d.message_label), "");
+    EXPECT_EQ(text_of(*d.path_label), "C:\\DOCS");
+    EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT", "RUN.BAT"}));
+}
+
+TEST_F(filedlg_test, choosing_a_subdirectory_enters_it) {
+    filedlg &d = open();
+    int sub = d.directory_box->list.item_text(0) == std::string("SUB") ? 0 : 1;
+    for (int i = 0; i < sub; ++i) {
+        console.key("Down");
+    }
+    console.key("Enter");
+    d.directory_box->drop_down();
+    EXPECT_EQ(current_directory(), "C:\\DOCS\\SUB");
+    EXPECT_EQ(text_of(*d.path_label), "C:\\DOCS\\SUB");
+    EXPECT_EQ(entries(d.directory_box->list), (list{".."}));
+    EXPECT_EQ(d.file_list->count(), 0);
+}
+
+// The whole dialog through its modal loop, with the mouse: the dialog is at
+// (11, 1); the first file row is screen row 14, Refresh, Cancel and Ok are
+// at column 60 on rows 3, 6 and 9.
+TEST_F(filedlg_test, a_chosen_file_comes_back_as_its_full_path) {
+    // One file only, so its row is known whatever the host's order.
+    std::filesystem::remove(drives.host("C:\\DOCS\\RUN.BAT"));
+    console.press(15, 14).release(15, 14).press(60, 9).release(60, 9);
+    char *path = file_open_dialog();
+    ASSERT_NE(path, nullptr);
+    EXPECT_STREQ(path, "C:\\DOCS\\NOTE.TXT");
+    std::free(path);
+}
+
+TEST_F(filedlg_test, cancel_and_escape_return_nothing_and_leave_the_directory_browsed_to) {
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Escape" : "Cancel");
+        ASSERT_EQ(dos_chdir("C:\\DOCS"), 0);
+        console.type("SUB\\").press(60, 3).release(60, 3); // the name field has the focus
+        if (escape) {
+            console.key("Esc");
+        } else {
+            console.press(60, 6).release(60, 6);
+        }
+        EXPECT_EQ(file_open_dialog(), nullptr);
+        EXPECT_EQ(current_directory(), "C:\\DOCS\\SUB");
+    }
+}
+
+TEST_F(filedlg_test, ok_refuses_a_name_whose_full_path_does_not_fit) {
+    std::string deep = "C:\\DOCS";
+    while (deep.size() < 130) {
+        deep += "\\LONGNAME";
+        drives.make_dir(deep);
+    }
+    ASSERT_EQ(dos_chdir(deep.c_str()), 0);
+    std::string shown;
+    // The name fits; its full path does not.
+    console.type("A-NAME-OF-TWENTY.TXT").press(60, 9).release(60, 9).then([&] {
+        shown = console.text_at(13, 10, 26);
+    });
+    console.key("Esc");
+    EXPECT_EQ(file_open_dialog(), nullptr);
+    EXPECT_EQ(shown, unable);
+
+    // What full_name gives for each name (null: nothing, and the message).
+    struct {
+        std::string name;
+        const char *expected;
+    } cases[] = {
+        {"SHORT.TXT", nullptr},           {"A-NAME-OF-TWENTY.TXT", nullptr}, {"", nullptr},
+        {"Q:\\X.TXT", "Q:\\X.TXT"}, // cannot be resolved: the typed text, whole
+        {std::string(150, 'A'), nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.substr(0, 20));
+        filedlg &d = open();
+        d.name_entry->set_text(c.name.c_str());
+        char *path = d.full_name();
+        std::string expected = c.expected != nullptr ? c.expected : "";
+        if (c.name == "SHORT.TXT") {
+            expected = deep + "\\SHORT.TXT";
+        }
+        EXPECT_EQ(path != nullptr ? std::string(path) : "", expected);
+        bool refused = path == nullptr && !c.name.empty();
+        EXPECT_EQ(text_of(*d.message_label), refused ? unable : "");
+        if (path != nullptr) {
+            EXPECT_LT(std::string(path).size(), size_t{FILEDLG_PATH_SIZE}); // ends in its buffer
+        }
+        std::free(path);
+        delete dialog;
+        dialog = nullptr;
+    }
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#!/bin/sh
+# The demo's Scroller window in a real terminal, under each TERM the console
+# supports: a grid of buttons larger than the window scrolled with the
+# mouse (the right arrow, a wheel notch, a drag of the vertical thumb), then
+# a button pressed where it has scrolled to, which writes "button: " and
+# its label on the result line.
+set -u
+build=$(cd "${1:?usage: quartz_demo_scroller_test.sh BUILD_DIR}" && pwd)
+demo=$build/quartz-demo
+[ -x "$demo" ] || { echo "no $demo"; exit 1; }
+
+name=scroller
+. "$(dirname "$0")/common.sh"
+
+session=""
+screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
+fail() {
+    echo "FAIL ($session): $1"
+    screen
+    exit 1
+}
+wait_for() { pane_poll shows "$session" "$1" || fail "the screen never showed: $1"; }
+wait_gone() { pane_poll gone "$session" "$1" || fail "the screen kept showing: $1"; }
+keys() { tm send-keys -t "$session" "$@"; }
+
+# SGR mouse reports at a 0-based cell: press, drag, release, a click and a
+# wheel notch down.
+sgr() { printf '\033[<%d;%d;%d%s' "$1" $(($2 + 1)) $(($3 + 1)) "$4" | od -An -tx1; }
+# shellcheck disable=SC2046
+press() { keys -H $(sgr 0 "$1" "$2" M); }
+# shellcheck disable=SC2046
+drag() { keys -H $(sgr 32 "$1" "$2" M); }
+# shellcheck disable=SC2046
+release() { keys -H $(sgr 0 "$1" "$2" m); }
+click() {
+    press "$1" "$2"
+    release "$1" "$2"
+}
+# shellcheck disable=SC2046
+wheel_down() { keys -H $(sgr 65 "$1" "$2" M); }
+
+# The buttons are labelled by column (A to F) and row (1 to 9); shown and
+# hidden check which of them are on the screen.
+shown() { for b in "$@"; do wait_for " $b "; done; }
+hidden() { for b in "$@"; do wait_gone " $b "; done; }
+
+# The scroller fills the window's interior from screen cell (9, 3); its
+# vertical bar is column 56 (rows 3 to 14), its horizontal bar row 15
+# (columns 9 to 55).
+thumb_row() { echo $(($(screen | grep -n '▒│ *│$' | head -1 | cut -d: -f1) - 1)); }
+
+for term in tmux-256color screen-256color xterm-256color; do
+    session=$(echo "$term" | tr -d -)
+    errors=$work/$session.errors
+    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
+        "cd '$work' && TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
+    wait_for "ready"
+
+    click 12 1 # the Controls title
+    wait_for "Show controls"
+    click 13 7 # its Scroller item
+    wait_for "The scroll bars, the wheel"
+    shown A1 C1 A6
+    hidden D1 A7
+
+    i=0
+    while [ $i -lt 14 ]; do # the right arrow, a column each
+        click 55 15
+        i=$((i + 1))
+    done
+    shown D1 B6
+    hidden A1 E1
+
+    wheel_down 30 8 # three rows down
+    shown B3 B7
+    hidden B1 B2 B8
+
+    # The thumb halfway down its track (row 9), dragged to the bottom.
+    [ "$(thumb_row)" = 9 ] || fail "the vertical thumb is not halfway: row $(thumb_row)"
+    press 56 9
+    drag 56 11
+    drag 40 13 # off the bar, still the thumb's
+    release 40 13
+    shown B9 D9
+    hidden B3
+
+    click 30 14 # C9, in its scrolled place
+    wait_for "button: C9"
+
+    keys Escape
+    wait_gone "The scroll bars, the wheel"
+    keys e
+    wait_for "Quit"
+    keys q
+    tries=0
+    while tm has-session -t "$session" 2>/dev/null; do
+        tries=$((tries + 1))
+        [ $tries -lt 200 ] || fail "quartz-demo did not end after Quit"
+        sleep 0.05
+    done
+    if [ -s "$errors" ]; then
+        echo "FAIL ($session): quartz-demo wrote diagnostics:"
+        cat "$errors"
+        exit 1
+    fi
+done
+echo "quartz-demo: the scroller scrolls with the mouse under every TERM"
