@@ -207,6 +207,13 @@ bool dos_is_link(const char *path);
 // Do two paths name the same file (the same host file, however reached)?
 bool dos_same_file(const char *first, const char *second);
 
+// Does path lie in directory or anywhere below it, however either is
+// reached (links on the way are seen through)? A path that does not exist
+// yet lies where it would be made. When it cannot be told (directory
+// missing, a place that cannot be read) the answer is also true, so a
+// caller that refuses on it stays safe.
+bool dos_is_inside(const char *path, const char *directory);
+
 // Rename or move within one drive: fails when the target exists (it is
 // never replaced) and across drives (DOS_EXDEV). 0 or -1.
 int dos_rename(const char *from, const char *to);
@@ -226,6 +233,13 @@ int dos_open(const char *path, int mode);                      // handle or -1
 int dos_read(int handle, void *buffer, unsigned count);        // bytes or -1
 int dos_write(int handle, const void *buffer, unsigned count); // bytes or -1
 int dos_close(int handle);                                     // 0 or -1
+
+// Copy everything from an open file's position to its end onto another
+// open file at its position, in large blocks: the host kernel copies the
+// pair itself where it can, a block loop does it elsewhere. Returns 0, or
+// -1 with dos_errno set when a read or a write fails (the destination then
+// holds part of the data and the caller decides what becomes of it).
+int dos_copyfile(int source, int destination);
 
 // Buffered streams ("r", "w", "a", "r+", ... "b" accepted and ignored:
 // DOS text translation is not done on the host).
@@ -270,6 +284,14 @@ void dos_set_interpreter(dos_interpreter stand_in);
 // same. Null restores the plain exit.
 using dos_exit_handler = void (*)(int status);
 void dos_set_exit_handler(dos_exit_handler handler);
+
+// The command line with which the command interpreter runs exactly the
+// file name of the current directory, as DOS runs a program named on its
+// command line: no character of the name is taken as the interpreter's own
+// syntax, and no search path is used. Null (dos_errno set) when the name
+// holds a path, when it does not fit, or when the interpreter could not be
+// given that name without reading something into it.
+char *dos_run_file_command(const char *name, char *buffer, size_t size);
 
 // Clear the console screen (the full-screen display makes way for it).
 void dos_clrscr();

@@ -25,9 +25,19 @@ int host_failure() {
     return -1;
 }
 
+int open_host(const std::string &host, int flags) {
+    int fd;
+    do {
+        fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 // Open a host file the way DOS does: a directory is not a file, and a
 // read-only file is never opened for writing. Truncation waits until the
-// file is known to be writable, so a refused open never loses its data.
+// file is known to be writable, so a refused open never loses its data;
+// an empty file is not truncated at all, since some file systems take a
+// truncated file for one being replaced and write it out when it closes.
 int open_file(const char *path, int mode) {
     dos_host::location where;
     if (!dos_host::resolve(path, where)) {
@@ -49,10 +59,17 @@ int open_file(const char *path, int mode) {
             flags |= O_EXCL;
         }
     }
-    int fd;
-    do {
-        fd = open(where.host.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
+    // A file this open creates is new and empty: there is nothing to check.
+    if (flags & O_CREAT) {
+        int created = open_host(where.host, flags | O_EXCL);
+        if (created >= 0 || errno != EEXIST || (flags & O_EXCL)) {
+            if (created < 0) {
+                dos_host::set_host_error(errno);
+            }
+            return created;
+        }
+    }
+    int fd = open_host(where.host, flags);
     if (fd < 0) {
         dos_host::set_host_error(errno);
         return -1;
@@ -66,7 +83,7 @@ int open_file(const char *path, int mode) {
     } else if (writing &&
                (dos_host::attributes_of_handle(fd, status, last_name(where.host)) & DOS_A_RDONLY)) {
         refusal = DOS_EACCES;
-    } else if (writing && (mode & DOS_O_TRUNC) && S_ISREG(status.st_mode) &&
+    } else if (writing && (mode & DOS_O_TRUNC) && S_ISREG(status.st_mode) && status.st_size > 0 &&
                ftruncate(fd, 0) != 0) {
         refusal = dos_host::dos_error_of(errno);
     }
@@ -121,6 +138,70 @@ int dos_close(int handle) {
         return -1;
     }
     return 0;
+}
+
+// ------------------------------------------------------ whole-file copy
+
+namespace {
+
+// Large enough that a block costs far less in calls than in disk time.
+constexpr size_t COPY_BLOCK = 256 * 1024;
+// The most one kernel copy is asked for; it copies less when the file ends.
+constexpr size_t KERNEL_COPY_MAX = size_t{1} << 30;
+
+// Where the kernel cannot copy between the pair (another file system on an
+// older kernel, a pipe, a file opened for appending), the block loop can.
+bool kernel_copy_refused(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+           error == ENOTSUP || error == EBADF || error == EPERM || error == ETXTBSY;
+}
+
+// 1 when the kernel copied everything, 0 when the block loop must go on
+// from where it stopped, -1 on a read or write error.
+int kernel_copy(int source, int destination) {
+    bool copied = false;
+    for (;;) {
+        ssize_t moved = copy_file_range(source, nullptr, destination, nullptr, KERNEL_COPY_MAX, 0);
+        if (moved > 0) {
+            copied = true;
+        } else if (moved == 0) {
+            // Some files show no length to the kernel copy (those the host
+            // makes up as they are read): the block loop reads them instead.
+            return copied ? 1 : 0;
+        } else if (errno != EINTR) {
+            if (kernel_copy_refused(errno)) {
+                return 0;
+            }
+            dos_host::set_host_error(errno);
+            return -1;
+        }
+    }
+}
+
+int block_copy(int source, int destination) {
+    static char block[COPY_BLOCK];
+    for (;;) {
+        int got = dos_read(source, block, COPY_BLOCK);
+        if (got < 0) {
+            return -1;
+        }
+        if (got == 0) {
+            return 0;
+        }
+        if (dos_write(destination, block, static_cast<unsigned>(got)) != got) {
+            return -1;
+        }
+    }
+}
+
+} // namespace
+
+int dos_copyfile(int source, int destination) {
+    int kernel = kernel_copy(source, destination);
+    if (kernel != 0) {
+        return kernel > 0 ? 0 : -1;
+    }
+    return block_copy(source, destination);
 }
 
 // ---------------------------------------------------------------- streams
@@ -354,4 +435,42 @@ bool dos_same_file(const char *first, const char *second) {
     return dos_host::resolve(first, a) && dos_host::resolve(second, b) &&
            stat(a.host.c_str(), &sa) == 0 && stat(b.host.c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+namespace {
+
+bool real_path(const std::string &host, std::string &real) {
+    char *resolved = realpath(host.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return false;
+    }
+    real = resolved;
+    std::free(resolved);
+    return true;
+}
+
+// The real host location of a path with every link resolved; where the
+// path does not exist, that of the nearest directory above it that does.
+bool real_location(std::string host, std::string &real) {
+    while (!real_path(host, real)) {
+        size_t slash = host.find_last_of('/');
+        if ((errno != ENOENT && errno != ENOTDIR) || slash == std::string::npos || host == "/") {
+            return false;
+        }
+        host.erase(slash == 0 ? 1 : slash);
+    }
+    return true;
+}
+
+} // namespace
+
+bool dos_is_inside(const char *path, const char *directory) {
+    dos_host::location inner, outer;
+    std::string real_inner, real_outer;
+    if (!dos_host::resolve(path, inner) || !dos_host::resolve(directory, outer) ||
+        !real_location(inner.host, real_inner) || !real_path(outer.host, real_outer)) {
+        return true;
+    }
+    return real_outer == "/" || real_inner == real_outer ||
+           real_inner.compare(0, real_outer.size() + 1, real_outer + "/") == 0;
 }

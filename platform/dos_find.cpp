@@ -111,6 +111,19 @@ struct directory_reader {
         return nullptr;
     }
 
+    // The status of an entry, following a link; a link to nothing is seen
+    // as the link itself. Asked of the open directory, which spares the
+    // host looking up the whole path again for every entry.
+    bool entry_status(const char *name, struct stat &status, bool &dangling) const {
+        dangling = false;
+        int at = dirfd(dir);
+        if (fstatat(at, name, &status, 0) == 0) {
+            return true;
+        }
+        dangling = fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(status.st_mode);
+        return dangling;
+    }
+
     void describe(const char *name, entry_info &info) const {
         struct stat status {};
         bool dot = dos_host::is_dot_name(name);
@@ -118,7 +131,7 @@ struct directory_reader {
         bool dangling = false;
         if (dot) {
             stat(path.c_str(), &status);
-        } else if (!dos_host::status_of(path, status, dangling)) {
+        } else if (!entry_status(name, status, dangling)) {
             status = {};
         }
         if (dot) {

@@ -181,6 +181,55 @@ void dos_set_exit_handler(dos_exit_handler handler) {
     exit_handler = handler;
 }
 
+namespace {
+
+// A POSIX shell takes everything between single quotes as it stands; a
+// quote itself is closed, given escaped, and opened again.
+std::string posix_run_line(const char *name) {
+    std::string line = "'./";
+    for (const char *c = name; *c; ++c) {
+        line += *c == '\'' ? std::string("'\\''") : std::string(1, *c);
+    }
+    return line + "'";
+}
+
+// A DOS interpreter has no quoting that covers everything: only a name
+// free of its separators, redirections and variables is handed over.
+bool dos_safe_name(const char *name) {
+    for (const char *c = name; *c; ++c) {
+        if (static_cast<unsigned char>(*c) < 0x20 || std::strchr(" ;,=<>|&^\"%()+[]", *c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+char *dos_run_file_command(const char *name, char *buffer, size_t size) {
+    interpreter shell;
+    if (name == nullptr || *name == '\0' || std::strpbrk(name, "/\\:") != nullptr ||
+        dos_host::is_dot_name(name)) {
+        dos_host::set_error(DOS_EINVAL);
+        return nullptr;
+    }
+    if (!find_interpreter(shell)) {
+        return nullptr;
+    }
+    bool dos_style = std::strcmp(shell.switch_text, "/C") == 0;
+    if (dos_style && !dos_safe_name(name)) {
+        dos_host::set_error(DOS_EINVAL);
+        return nullptr;
+    }
+    std::string line = dos_style ? std::string(".\\") + name : posix_run_line(name);
+    if (buffer == nullptr || line.size() >= size) {
+        dos_host::set_error(DOS_ERANGE);
+        return nullptr;
+    }
+    std::memcpy(buffer, line.c_str(), line.size() + 1);
+    return buffer;
+}
+
 void dos_clrscr() {
     pc_console &console = pc_current_console();
     console.suspend();

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "catalog.h"
+#include "desktop.h"
+#include "fm.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "screen.h"
@@ -41,9 +43,25 @@ bool construct_program_objects() {
         }
     }
     app_catalog = catalog_open("KESTREL");
-    // The desktop's window, menu bar and labels follow the catalog, then the
-    // file manager's buffers, window, widgets and labels.
-    return true;
+    return desktop_construct() && fm_construct();
+}
+
+// Whatever the window manager did not take is freed; what it took, it
+// destroyed when its main loop ended.
+void release_program_objects() {
+    fm_free_buffers();
+    fm_release();
+    desktop_release();
+}
+
+// The shell's windows, in the order that leaves the right one active: the
+// file manager reads the current directory, the desktop registers its
+// window and menu bar, then the file manager registers its window and
+// hides it, so the main loop's first turn makes the desktop active.
+void set_up_windows() {
+    fm_read_start_directory();
+    desktop_start();
+    fm_start();
 }
 
 bool is_help_option(int argc, char **argv) {
@@ -60,6 +78,7 @@ void print_help() {
 }
 
 int refuse_start(int status) {
+    release_program_objects();
     write_line(catalog_get(1, 0, startup_failure));
     catalog_close();
     return status;
@@ -71,6 +90,7 @@ int app_main(int argc, char **argv) {
     bool built = construct_program_objects();
     if (is_help_option(argc, argv)) {
         print_help();
+        release_program_objects();
         if (app_catalog != -1) {
             catalog_close();
         }
@@ -85,12 +105,14 @@ int app_main(int argc, char **argv) {
     if (status != 0) {
         return refuse_start(status);
     }
-    // The shell's windows are set up here: the file manager reads the
-    // current directory, the desktop registers its window and menu bar, the
-    // file manager registers its window and hides it; then the desktop
-    // window is drawn over the fill wm_init left.
+    set_up_windows();
+    // The rest of the screen shows the desktop fill wm_init drew.
+    pointer_hide();
+    wm_redraw(desktop_window);
+    pointer_show();
     wm_run();
     app_cleanup();
+    release_program_objects();
     if (app_catalog != -1) {
         catalog_close();
     }
@@ -99,7 +121,7 @@ int app_main(int argc, char **argv) {
 
 void app_cleanup() {
     wm_shutdown();
-    // The file manager's buffers are freed here.
+    fm_free_buffers();
 }
 
 void run_command(const char *command_line) {

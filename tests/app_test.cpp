@@ -53,11 +53,17 @@ pc_config machine(uint8_t mode, pc_mouse mouse = pc_mouse::driver) {
 
 const std::string key_prompt = "\r\nPress any key to return to the RARIRODA.";
 
-TEST(app_main, with_no_window_the_shell_ends_at_once_and_restores_the_screen) {
+TEST(app_main, when_the_main_loop_ends_the_screen_and_directory_are_restored) {
     temp_drives drives(1);
     drives.make_dir("C:\\WORK");
+    drives.make_dir("C:\\ELSEWHERE");
     ASSERT_EQ(dos_chdir("C:\\WORK"), 0);
     scripted_console console(machine(1));
+    console.then([] {
+        dos_chdir("C:\\ELSEWHERE");
+        wm_quit = 1;
+    });
+    console.key("F12");
     char name[] = "kestrel";
     char *argv[] = {name, nullptr};
     captured_output out(1);
@@ -107,7 +113,7 @@ TEST(app_main, every_ending_closes_the_catalog) {
         std::string output;
     } cases[] = {
         {"help", 3, "/?", 0, "KESTREL 0.7\n\nHilfe\n\n"},
-        {"no window", 3, nullptr, 0, ""},
+        {"run", 3, nullptr, 0, ""},
         {"refused", 7, nullptr, 1, "Kein Start.\n"},
     };
     for (const auto &c : cases) {
@@ -118,6 +124,7 @@ TEST(app_main, every_ending_closes_the_catalog) {
         setenv("LANG", "de", 1);
         setenv("NLSPATH", "C:", 1);
         scripted_console console(machine(c.mode));
+        console.then([] { wm_quit = 1; }).key("F12"); // the shell's run ends at once
         char name[] = "kestrel";
         char option[] = "/?";
         char *argv[] = {name, c.option ? option : nullptr, nullptr};

@@ -129,6 +129,74 @@ TEST(DosFiles, BufferedStreams) {
     EXPECT_EQ(dos_fclose(nullptr), DOS_EOF);
 }
 
+// Bytes of every value in a run that does not repeat every 256 bytes, so a
+// block dropped, repeated or cut short shows in the copy.
+std::string patterned(size_t size) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>((i + i / 251) & 0xFF);
+    }
+    return bytes;
+}
+
+TEST(DosFiles, WholeFileCopyTakesEverythingFromThePositionOn) {
+    struct {
+        const char *name;
+        size_t size;
+        unsigned skip;        // bytes of the source read before the copy
+        int destination_mode; // added to DOS_O_WRONLY
+        std::string destination_before;
+    } cases[] = {
+        {"empty", 0, 0, DOS_O_CREAT | DOS_O_TRUNC, ""},
+        {"every byte value", 256, 0, DOS_O_CREAT | DOS_O_TRUNC, ""},
+        {"more than one block", 3 * 1024 * 1024 + 7, 0, DOS_O_CREAT | DOS_O_TRUNC, ""},
+        {"from the source's position on", 1000, 300, DOS_O_CREAT | DOS_O_TRUNC, ""},
+        {"onto a file opened for appending", 300000, 0, DOS_O_APPEND, "head"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        temp_drives drives(1);
+        std::string source = patterned(c.size);
+        drives.write("C:\\from", source);
+        drives.write("C:\\to", c.destination_before);
+        int in = dos_open("C:\\from", DOS_O_RDONLY);
+        int out = dos_open("C:\\to", DOS_O_WRONLY | c.destination_mode);
+        ASSERT_GE(in, 0);
+        ASSERT_GE(out, 0);
+        std::string skipped(c.skip, '\0');
+        ASSERT_EQ(dos_read(in, skipped.data(), c.skip), static_cast<int>(c.skip));
+        EXPECT_EQ(dos_copyfile(in, out), 0);
+        EXPECT_EQ(dos_close(in), 0);
+        EXPECT_EQ(dos_close(out), 0);
+        EXPECT_TRUE(drives.read("C:\\to") == c.destination_before + source.substr(c.skip));
+        EXPECT_TRUE(drives.read("C:\\from") == source);
+    }
+}
+
+TEST(DosFiles, WholeFileCopyReadsWhatTheKernelCannotCopyAndReportsFailures) {
+    temp_drives drives(1);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::string bytes = patterned(40000); // fits the pipe, so one write is enough
+    ASSERT_EQ(write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(ends[1]);
+    int out = dos_open("C:\\piped", DOS_O_WRONLY | DOS_O_CREAT);
+    ASSERT_GE(out, 0);
+    EXPECT_EQ(dos_copyfile(ends[0], out), 0);
+    close(ends[0]);
+    dos_close(out);
+    EXPECT_TRUE(drives.read("C:\\piped") == bytes);
+
+    int in = dos_open("C:\\piped", DOS_O_RDONLY);
+    int reading_only = dos_open("C:\\piped", DOS_O_RDONLY);
+    dos_errno = 0;
+    EXPECT_EQ(dos_copyfile(in, reading_only), -1);
+    EXPECT_EQ(dos_errno, DOS_EBADF);
+    dos_close(in);
+    dos_close(reading_only);
+    EXPECT_TRUE(drives.read("C:\\piped") == bytes);
+}
+
 TEST(DosFiles, StatusFollowsLinksAndSeesLinksToNothing) {
     temp_drives drives;
     drives.write("C:\\file.txt", "12345");
@@ -159,6 +227,37 @@ TEST(DosFiles, StatusFollowsLinksAndSeesLinksToNothing) {
     EXPECT_TRUE(dos_same_file("C:\\file.txt", "\\dir\\..\\file.txt"));
     EXPECT_FALSE(dos_same_file("C:\\file.txt", "C:\\dir"));
     EXPECT_FALSE(dos_same_file("C:\\file.txt", "C:\\missing"));
+}
+
+TEST(DosFiles, InsideADirectoryHoweverEitherIsReached) {
+    temp_drives drives;
+    drives.make_dir("C:\\tree");
+    drives.make_dir("C:\\tree\\sub");
+    drives.make_dir("C:\\other");
+    drives.make_link("tree/sub", "C:\\sublink");
+    drives.make_link("../other", "C:\\tree\\out");
+    struct {
+        const char *path;
+        const char *directory;
+        bool inside;
+    } cases[] = {
+        {"C:\\tree", "C:\\tree", true},
+        {"C:\\tree\\sub", "C:\\tree", true},
+        {"C:\\tree\\sub\\new\\deeper", "C:\\tree", true}, // to be made there
+        {"C:\\sublink\\new", "C:\\tree", true},
+        {"C:\\tree\\sub", "C:\\sublink", true},
+        {"C:\\treehouse", "C:\\tree", false},
+        {"C:\\other", "C:\\tree", false},
+        {"C:\\tree\\out\\new", "C:\\tree", false}, // the link leads out
+        {"D:\\new", "C:\\tree", false},
+        {"C:\\tree", "C:\\tree\\sub", false},
+        {"C:\\tree", "C:\\missing", true}, // cannot be told
+        {"C:\\tree", "Q:\\", true},
+        {"D:\\new", "C:\\", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(dos_is_inside(c.path, c.directory), c.inside) << c.path << " in " << c.directory;
+    }
 }
 
 TEST(DosFiles, DeleteRefusesDirectoriesAndReadOnlyFilesAndTakesLinksAsLinks) {

@@ -87,6 +87,74 @@ TEST_F(DosCommands, TheInterpreterComesFromComspec) {
     }
 }
 
+// Each file records that it ran; a name read as shell syntax would run
+// something else as well, which leaves a file behind.
+TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
+    drives.make_dir("C:\\work");
+    drives.make_dir("C:\\bin");
+    ASSERT_EQ(dos_chdir("C:\\work"), 0);
+    const std::string names[] = {
+        "plain",
+        "a;touch INJECTED",
+        "$(touch INJECTED)",
+        "`touch INJECTED`",
+        "it's mine",
+        "-dash",
+        "two  words",
+        "star*",
+        "new\nline",
+        "tab\there",
+        "pipe|cat",
+        "amp&",
+        "quote\"d",
+        "dollar$HOME",
+        "~tilde",
+        "semi;colon;",
+    };
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        std::string host = drives.root(0) + "/work/" + name;
+        std::string script = "#!/bin/sh\necho \"ran $0\" > \"$RECORD\"\n";
+        std::FILE *file = std::fopen(host.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs(script.c_str(), file);
+        std::fclose(file);
+        chmod(host.c_str(), 0755);
+        char line[DOS_MAX_PATH];
+        ASSERT_NE(dos_run_file_command(name.c_str(), line, sizeof line), nullptr);
+        EXPECT_EQ(dos_system(line), 0) << line;
+        EXPECT_EQ(drives.read("D:\\record"), "ran ./" + name + "\n");
+        EXPECT_FALSE(drives.exists("C:\\work\\INJECTED"));
+        std::remove(host.c_str());
+    }
+    // Never a program of the same name found elsewhere.
+    drives.write("C:\\bin\\elsewhere", "#!/bin/sh\necho wrong > \"$RECORD\"\n");
+    chmod(drives.host("C:\\bin\\elsewhere").c_str(), 0755);
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (drives.host("C:\\bin") + ":" + path).c_str(), 1);
+    char line[DOS_MAX_PATH];
+    EXPECT_NE(dos_system(dos_run_file_command("elsewhere", line, sizeof line)), 0);
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_NE(drives.read("D:\\record"), "wrong\n");
+
+    for (const char *refused : {"", ".", "..", "sub/file", "sub\\file", "C:file"}) {
+        EXPECT_EQ(dos_run_file_command(refused, line, sizeof line), nullptr) << refused;
+    }
+    EXPECT_EQ(dos_run_file_command("plain", line, 8), nullptr); // "'./plain'" does not fit
+    EXPECT_NE(dos_run_file_command("plain", line, 10), nullptr);
+}
+
+TEST_F(DosCommands, ADosInterpreterIsHandedOnlyNamesItCannotMisread) {
+    install_recorder("C:\\COMMAND.COM");
+    setenv("COMSPEC", "C:\\COMMAND.COM", 1);
+    char line[DOS_MAX_PATH];
+    ASSERT_NE(dos_run_file_command("PROG.EXE", line, sizeof line), nullptr);
+    EXPECT_STREQ(line, ".\\PROG.EXE");
+    for (const char *refused : {"A&B.EXE", "A B.EXE", "A>B", "%PATH%", "A|B", "A^B", "A;B"}) {
+        EXPECT_EQ(dos_run_file_command(refused, line, sizeof line), nullptr) << refused;
+    }
+}
+
 TEST_F(DosCommands, TheCommandGetsDefaultSignalsAndTheProgramSurvivesIt) {
     struct sigaction ignore {
     }, old{};

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The kestrel program in a real terminal: "/?" prints the help on the normal
-# screen, and started with no window registered the shell ends at once with
-# status 0, printing nothing and leaving the terminal exactly as it was
+# screen, and started plainly the shell shows its desktop until Quit ends it
+# with status 0, printing nothing and leaving the terminal exactly as it was
 # (screen contents, terminal modes, line settings).
 # Argument: the build directory (it holds kestrel).
 build=$(cd "$1" && pwd)
@@ -60,6 +60,11 @@ HELP-STATUS=0"
 [ "$help" = "$expected_help" ] || fail "the help text on the normal screen"
 
 modes_before=$(modes)
+tm send-keys -t t Enter
+wait_for "Internal Applications  Exit" "the desktop"
+[ "$(tm display -p -t t '#{cursor_flag}')" = 0 ] || fail "the cursor shows on the desktop"
+tm send-keys -t t e
+wait_for "│ Quit │" "the Exit menu"
 tm send-keys -t t Enter
 wait_for "DONE" "the shell's end"
 # Row 8 is READY, row 9 the empty line the key left; nothing may come

@@ -1,0 +1,118 @@
+// The file manager's listing of a directory of 100,000 entries (the
+// directory read with every entry's status, the list filled, the drive
+// list rebuilt and the screen composed), side by side with `ls -la` on the
+// same directory in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "desktop.h"
+#include "fm.h"
+#include "platform/dos.h"
+#include "platform/scripted_console.h"
+#include "wm.h"
+
+extern char **environ;
+
+namespace {
+
+constexpr int ENTRIES = 100000;
+
+// Built once: a drive with one big directory (every tenth entry a
+// subdirectory, every seventh file hidden through its stored attribute),
+// and the shell set up on the scripted console, the file manager shown in
+// that directory.
+class listed_directory {
+  public:
+    listed_directory() {
+        std::string pattern = "/tmp/kestrel-bench-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::fprintf(stderr, "no scratch directory under /tmp\n");
+            std::exit(1);
+        }
+        root_ = pattern;
+        dir_ = root_ + "/BIG";
+        std::filesystem::create_directory(dir_);
+        for (int i = 0; i < ENTRIES; ++i) {
+            std::string name = dir_ + "/ENTRY" + std::to_string(i) + ".TXT";
+            if (i % 10 == 0) {
+                std::filesystem::create_directory(name);
+                continue;
+            }
+            close(open(name.c_str(), O_WRONLY | O_CREAT, 0644));
+            if (i % 7 == 0) {
+                setxattr(name.c_str(), "user.DOSATTRIB", "0x22", 4, 0);
+            }
+        }
+        std::string setting = "C=" + root_;
+        dos_map_drives(setting.c_str());
+        dos_chdir("C:\\BIG");
+        if (!desktop_construct() || !fm_construct() || wm_init() != 0) {
+            std::fprintf(stderr, "the shell cannot start\n");
+            std::exit(1);
+        }
+        fm_read_start_directory();
+        desktop_start();
+        fm_start();
+        fm_show_window();
+    }
+    ~listed_directory() {
+        wm_close_all();
+        wm_shutdown();
+        fm_free_buffers();
+        fm_release();
+        desktop_release();
+        std::filesystem::remove_all(root_);
+    }
+    const std::string &dir() const { return dir_; }
+
+  private:
+    scripted_console console_;
+    std::string root_;
+    std::string dir_;
+};
+
+listed_directory &directory() {
+    static listed_directory instance;
+    return instance;
+}
+
+void fm_refresh_listing(benchmark::State &state) {
+    directory();
+    for (auto _ : state) {
+        fm_refresh();
+    }
+    state.counters["listed"] = fm_file_list->count();
+}
+BENCHMARK(fm_refresh_listing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ls_la(benchmark::State &state) {
+    const std::string &dir = directory().dir();
+    for (auto _ : state) {
+        char ls[] = "ls", la[] = "-la";
+        char *argv[] = {ls, la, const_cast<char *>(dir.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid;
+        int status = 0;
+        if (posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ) != 0 ||
+            waitpid(pid, &status, 0) != pid || status != 0) {
+            state.SkipWithError("ls failed");
+        }
+        posix_spawn_file_actions_destroy(&actions);
+    }
+}
+BENCHMARK(ls_la)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
