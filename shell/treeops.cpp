@@ -156,10 +156,12 @@ int delete_tree(tree_path &path) {
 
 // The destination opened for writing, never the source itself: a new file
 // cannot be the source, and an existing one is compared with it before it
-// is opened (opening it would empty the source unread).
+// is opened (opening it would empty the source unread). An existing link is
+// never written through: what it leads to may lie anywhere.
 int open_destination(const char *source, const char *destination) {
     int out = dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_EXCL);
-    if (out >= 0 || dos_errno != DOS_EEXIST || dos_same_file(destination, source)) {
+    if (out >= 0 || dos_errno != DOS_EEXIST || dos_is_link(destination) ||
+        dos_same_file(destination, source)) {
         return out;
     }
     return dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC);

@@ -118,6 +118,25 @@ TEST(copy_file, never_copies_a_file_onto_itself) {
     }
 }
 
+// A link at the destination may lead anywhere, outside the drives too: a
+// copy that met one would overwrite what it leads to. The link is left as
+// it was, and so is its target.
+TEST(copy_file, never_writes_through_a_link_at_the_destination) {
+    temp_drives drives;
+    drives.make_dir("D:\\OUTSIDE");
+    drives.write("D:\\OUTSIDE\\FILE.TXT", "outside the drive");
+    drives.write("C:\\FILE.TXT", "pasted");
+    drives.make_link(drives.host("D:\\OUTSIDE\\FILE.TXT"), "C:\\LINK.TXT");
+    drives.make_link(drives.host("D:\\OUTSIDE\\NEW.TXT"), "C:\\DANGLING.TXT");
+    for (const char *destination : {"C:\\LINK.TXT", "C:\\DANGLING.TXT"}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(copy_file("C:\\FILE.TXT", destination), -1);
+        EXPECT_TRUE(dos_is_link(destination));
+    }
+    EXPECT_EQ(drives.read("D:\\OUTSIDE\\FILE.TXT"), "outside the drive");
+    EXPECT_FALSE(drives.exists("D:\\OUTSIDE\\NEW.TXT"));
+}
+
 TEST(copy_file, what_cannot_be_opened_is_left_as_it_was) {
     temp_drives drives;
     drives.write("C:\\FILE.TXT", "new");
