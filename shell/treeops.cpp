@@ -113,8 +113,9 @@ class tree_copy {
         if (dos_same_file(from_.text, top_)) {
             return -1;
         }
+        // A link standing where the copy goes would take it elsewhere.
         dos_mkdir(to_.text);
-        if (!is_directory(to_.text)) {
+        if (dos_is_link(to_.text) || !is_directory(to_.text)) {
             return -1;
         }
         return walk();
@@ -199,8 +200,8 @@ int copy_directory(const char *source, const char *destination) {
         dos_is_inside(destination, source)) {
         return -1;
     }
-    dos_mkdir(destination); // an existing directory is simply used
-    if (!is_directory(destination)) {
+    dos_mkdir(destination); // an existing directory is simply used, a link never
+    if (dos_is_link(destination) || !is_directory(destination)) {
         return -1;
     }
     return copy.walk();

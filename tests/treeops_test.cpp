@@ -296,6 +296,26 @@ TEST(copy_directory, never_walks_through_a_link) {
     EXPECT_EQ(drives.read("C:\\OUTSIDE\\SECRET"), "outside the tree");
 }
 
+// A directory pasted where a link of its name stands, or whose tree meets
+// one there, would be merged into what the link leads to.
+TEST(copy_directory, never_merges_into_a_link_at_the_destination) {
+    temp_drives drives;
+    drives.make_dir("D:\\OUTSIDE");
+    drives.write("D:\\OUTSIDE\\KEEP", "outside the drive");
+    drives.make_dir("C:\\TREE");
+    drives.make_dir("C:\\TREE\\SUB");
+    drives.write("C:\\TREE\\SUB\\NEW", "pasted");
+    drives.make_dir("C:\\DEST");
+    drives.make_link(drives.host("D:\\OUTSIDE"), "C:\\DEST\\SUB");
+    drives.make_link(drives.host("D:\\OUTSIDE"), "C:\\LINKED");
+    EXPECT_EQ(copy_directory("C:\\TREE", "C:\\LINKED"), -1);
+    EXPECT_EQ(copy_directory("C:\\TREE", "C:\\DEST"), -1);
+    std::map<std::string, std::string> outside = {{"KEEP", "outside the drive"}};
+    EXPECT_EQ(tree_of(drives.host("D:\\OUTSIDE")), outside);
+    EXPECT_TRUE(dos_is_link("C:\\DEST\\SUB"));
+    EXPECT_TRUE(dos_is_link("C:\\LINKED"));
+}
+
 TEST(copy_directory, entries_with_paths_too_long_are_skipped_and_the_rest_copied) {
     temp_drives drives;
     std::string source = "C:\\" + std::string(120, 'S');
