@@ -208,6 +208,11 @@ void print_figures(const char *heading) {
                  seen.ends[static_cast<int>(session_end::outside_reachable)], seen.commands);
 }
 
+void remove_sandbox() {
+    delete sandbox;
+    sandbox = nullptr;
+}
+
 [[noreturn]] void report_damage(const session_result &result,
                                 const std::vector<std::string> &damage) {
     std::fprintf(stderr, "==shell_fuzz== the session ended: %s, status %d, after %ld events\n",
@@ -244,7 +249,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     if (const char *goal = std::getenv("SHELL_FUZZ_EVENTS")) {
         event_goal = std::atol(goal);
     }
+    // The scratch folder goes when the run ends, by its runs or its goal.
     sandbox = new shell_sandbox();
+    std::atexit(remove_sandbox);
     return 0;
 }
 
@@ -281,6 +288,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (seen.events >= event_goal) {
             print_figures("shell_fuzz done");
             SHELL_FUZZ_LEAK_CHECK();
+            remove_sandbox();
             std::fflush(stderr);
             std::_Exit(0);
         }
