@@ -273,6 +273,24 @@ const char *dos_program_path();
 // could not be run.
 int dos_system(const char *command);
 
+// A stand-in for the command interpreter, for tests that run the whole
+// program: while one is set, dos_system hands it every command line and
+// returns what it returns, and nothing is run at all, whatever COMSPEC
+// says. Null puts the real interpreter back.
+using dos_interpreter = int (*)(const char *command);
+void dos_set_interpreter(dos_interpreter stand_in);
+
+// End the program with an exit status, as DOS's terminate call does:
+// buffered output is flushed and nothing after the call runs.
+[[noreturn]] void dos_exit(int status);
+
+// A test that runs the program in-process leaves it another way: while an
+// exit handler is set, dos_exit calls it instead. The handler must not
+// return (it unwinds to the test); if it does, the process ends all the
+// same. Null restores the plain exit.
+using dos_exit_handler = void (*)(int status);
+void dos_set_exit_handler(dos_exit_handler handler);
+
 // The command line with which the command interpreter runs exactly the
 // file name of the current directory, as DOS runs a program named on its
 // command line: no character of the name is taken as the interpreter's own

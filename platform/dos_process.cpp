@@ -22,6 +22,8 @@ extern char **environ;
 namespace {
 
 dos_critical_handler critical_handler = nullptr;
+dos_interpreter stand_in_interpreter = nullptr;
+dos_exit_handler exit_handler = nullptr;
 
 std::string program_text;
 
@@ -202,6 +204,14 @@ const char *dos_program_path() {
 }
 
 int dos_system(const char *command) {
+    if (stand_in_interpreter != nullptr) {
+        if (command == nullptr) {
+            return 1;
+        }
+        std::fflush(nullptr);
+        pc_current_console().suspend();
+        return stand_in_interpreter(command);
+    }
     interpreter shell;
     if (!find_interpreter(shell)) {
         return command == nullptr ? 0 : -1;
@@ -219,6 +229,21 @@ int dos_system(const char *command) {
         return -1;
     }
     return spawn(shell, command);
+}
+
+void dos_set_interpreter(dos_interpreter stand_in) {
+    stand_in_interpreter = stand_in;
+}
+
+void dos_exit(int status) {
+    if (exit_handler != nullptr) {
+        exit_handler(status);
+    }
+    std::exit(status);
+}
+
+void dos_set_exit_handler(dos_exit_handler handler) {
+    exit_handler = handler;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "catalog.h"
 #include "fm.h"
 #include "inputdlg.h"
+#include "platform/dos.h"
 #include "screen.h"
 #include "wm.h"
 
@@ -109,5 +110,5 @@ void quit_shell(menuitem *, uint16_t) {
     if (app_catalog != -1) {
         catalog_close();
     }
-    std::exit(0);
+    dos_exit(0);
 }

@@ -113,8 +113,9 @@ class tree_copy {
         if (dos_same_file(from_.text, top_)) {
             return -1;
         }
+        // A link standing where the copy goes would take it elsewhere.
         dos_mkdir(to_.text);
-        if (!is_directory(to_.text)) {
+        if (dos_is_link(to_.text) || !is_directory(to_.text)) {
             return -1;
         }
         return walk();
@@ -156,10 +157,12 @@ int delete_tree(tree_path &path) {
 
 // The destination opened for writing, never the source itself: a new file
 // cannot be the source, and an existing one is compared with it before it
-// is opened (opening it would empty the source unread).
+// is opened (opening it would empty the source unread). An existing link is
+// never written through: what it leads to may lie anywhere.
 int open_destination(const char *source, const char *destination) {
     int out = dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_EXCL);
-    if (out >= 0 || dos_errno != DOS_EEXIST || dos_same_file(destination, source)) {
+    if (out >= 0 || dos_errno != DOS_EEXIST || dos_is_link(destination) ||
+        dos_same_file(destination, source)) {
         return out;
     }
     return dos_open(destination, DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC);
@@ -197,8 +200,8 @@ int copy_directory(const char *source, const char *destination) {
         dos_is_inside(destination, source)) {
         return -1;
     }
-    dos_mkdir(destination); // an existing directory is simply used
-    if (!is_directory(destination)) {
+    dos_mkdir(destination); // an existing directory is simply used, a link never
+    if (dos_is_link(destination) || !is_directory(destination)) {
         return -1;
     }
     return copy.walk();

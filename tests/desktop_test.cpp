@@ -287,4 +287,23 @@ TEST_F(desktop_test, quit_ends_the_program_with_status_0_and_everything_restored
     }
 }
 
+void exit_with_seven(int status) {
+    std::fprintf(stderr, "dos_exit(%d)\n", status);
+    std::_Exit(7);
+}
+
+// Quit ends the program through the DOS layer's exit, so a test that runs
+// the whole shell in-process can take that end for its own.
+TEST_F(desktop_test, quit_leaves_through_the_dos_exit) {
+    auto quit = [&] {
+        dos_set_exit_handler(exit_with_seven);
+        console.key("E").key("Enter");
+        char name[] = "kestrel";
+        char *argv[] = {name, nullptr};
+        app_main(1, argv);
+        std::_Exit(1);
+    };
+    EXPECT_EXIT(quit(), ::testing::ExitedWithCode(7), "^dos_exit\\(0\\)\n$");
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,70 @@ TEST_F(DosCommands, TheCommandGetsDefaultSignalsAndTheProgramSurvivesIt) {
     // Ctrl+C at the terminal reaches the command, never the program.
     EXPECT_EQ(dos_system("kill -INT $PPID; exit 7"), 7);
     sigaction(SIGUSR1, &old, nullptr);
+}
+
+std::vector<std::string> stand_in_lines;
+
+int record_line(const char *command) {
+    stand_in_lines.push_back(command);
+    return 5;
+}
+
+// With a stand-in in the interpreter's place nothing runs, whatever the
+// interpreter would have been; without it the real one runs again.
+TEST_F(DosCommands, AStandInInterpreterGetsEveryLineAndNothingRuns) {
+    install_recorder("C:\\shell");
+    stand_in_lines.clear();
+    dos_set_interpreter(record_line);
+    for (const char *comspec : {"", "C:\\shell", "/no/such/shell"}) {
+        setenv("COMSPEC", comspec, 1);
+        EXPECT_EQ(dos_system("echo ran > out.txt"), 5) << comspec;
+        EXPECT_EQ(dos_system(nullptr), 1) << comspec;
+    }
+    EXPECT_TRUE(console.suspended());
+    dos_set_interpreter(nullptr);
+    EXPECT_EQ(stand_in_lines, std::vector<std::string>(3, "echo ran > out.txt"));
+    EXPECT_FALSE(drives.exists("C:\\out.txt"));
+    EXPECT_FALSE(drives.exists("D:\\record"));
+    unsetenv("COMSPEC");
+    EXPECT_EQ(dos_system("echo ran > out.txt"), 0);
+    EXPECT_EQ(drives.read("C:\\out.txt"), "ran\n");
+}
+
+struct left_with {
+    int status;
+};
+
+void unwind_with_status(int status) {
+    throw left_with{status};
+}
+
+void return_anyway(int) {}
+
+TEST(DosExit, TheProgramEndsWithItsStatusAndItsOutputFlushed) {
+    auto finish = [] {
+        static char buffer[64];
+        std::setvbuf(stderr, buffer, _IOFBF, sizeof buffer);
+        std::fputs("still buffered", stderr);
+        dos_exit(3);
+    };
+    EXPECT_EXIT(finish(), testing::ExitedWithCode(3), "^still buffered$");
+}
+
+TEST(DosExit, AnExitHandlerLeavesTheProgramItsOwnWay) {
+    dos_set_exit_handler(unwind_with_status);
+    int status = -1;
+    try {
+        dos_exit(4);
+    } catch (const left_with &left) {
+        status = left.status;
+    }
+    EXPECT_EQ(status, 4);
+    // A handler that returns does not bring the program back.
+    dos_set_exit_handler(return_anyway);
+    EXPECT_EXIT(dos_exit(6), testing::ExitedWithCode(6), "");
+    dos_set_exit_handler(nullptr);
+    EXPECT_EXIT(dos_exit(0), testing::ExitedWithCode(0), "");
 }
 
 TEST(DosConsole, ClearingAndReadingAKeyUseTheConsole) {

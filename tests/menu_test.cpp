@@ -8,9 +8,16 @@
 #include <string>
 #include <vector>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#endif
+#endif
+
 #include "draw.h"
 #include "menu.h"
 #include "mouse.h"
+#include "platform/dos.h"
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
@@ -516,6 +523,37 @@ TEST_F(menu_test, a_menu_whose_cells_cannot_be_saved_is_not_shown) {
     EXPECT_EQ(log_.calls, 0);
     EXPECT_EQ(video_cells(), before);
     EXPECT_EQ(console.steps_left(), 1u); // the key was never read
+}
+
+struct left_program {};
+
+void leave_program(int) {
+    throw left_program{};
+}
+
+void quit_command(menuitem *, uint16_t) {
+    dos_exit(0);
+}
+
+// A command can end the program from inside nested menus (Quit does); a
+// test that runs the program in-process leaves it by unwinding, and then no
+// menu nor the cells saved under it may be left behind.
+TEST_F(menu_test, a_command_that_leaves_the_program_leaves_no_menu_behind) {
+    menuitem items[] = {
+        {"Sub", 0, nullptr, 0, MENUITEM_SUBMENU, nullptr, 0},
+        {"Quit", 0, nullptr, 0, 0, quit_command, 0},
+        {},
+        {},
+    };
+    console.key("Enter").key("Enter");
+    dos_set_exit_handler(leave_program);
+    EXPECT_THROW(menu_show(items, 10, 3, nullptr, false), left_program);
+    dos_set_exit_handler(nullptr);
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+#endif
 }
 
 // Rows that cannot be recorded are dropped: the frame keeps its measured

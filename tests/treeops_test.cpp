@@ -118,6 +118,25 @@ TEST(copy_file, never_copies_a_file_onto_itself) {
     }
 }
 
+// A link at the destination may lead anywhere, outside the drives too: a
+// copy that met one would overwrite what it leads to. The link is left as
+// it was, and so is its target.
+TEST(copy_file, never_writes_through_a_link_at_the_destination) {
+    temp_drives drives;
+    drives.make_dir("D:\\OUTSIDE");
+    drives.write("D:\\OUTSIDE\\FILE.TXT", "outside the drive");
+    drives.write("C:\\FILE.TXT", "pasted");
+    drives.make_link(drives.host("D:\\OUTSIDE\\FILE.TXT"), "C:\\LINK.TXT");
+    drives.make_link(drives.host("D:\\OUTSIDE\\NEW.TXT"), "C:\\DANGLING.TXT");
+    for (const char *destination : {"C:\\LINK.TXT", "C:\\DANGLING.TXT"}) {
+        SCOPED_TRACE(destination);
+        EXPECT_EQ(copy_file("C:\\FILE.TXT", destination), -1);
+        EXPECT_TRUE(dos_is_link(destination));
+    }
+    EXPECT_EQ(drives.read("D:\\OUTSIDE\\FILE.TXT"), "outside the drive");
+    EXPECT_FALSE(drives.exists("D:\\OUTSIDE\\NEW.TXT"));
+}
+
 TEST(copy_file, what_cannot_be_opened_is_left_as_it_was) {
     temp_drives drives;
     drives.write("C:\\FILE.TXT", "new");
@@ -275,6 +294,26 @@ TEST(copy_directory, never_walks_through_a_link) {
     std::map<std::string, std::string> expected = {{"FILE", "file"}, {"FILELINK", "file"}};
     EXPECT_EQ(tree_of(drives.host("D:\\COPY")), expected);
     EXPECT_EQ(drives.read("C:\\OUTSIDE\\SECRET"), "outside the tree");
+}
+
+// A directory pasted where a link of its name stands, or whose tree meets
+// one there, would be merged into what the link leads to.
+TEST(copy_directory, never_merges_into_a_link_at_the_destination) {
+    temp_drives drives;
+    drives.make_dir("D:\\OUTSIDE");
+    drives.write("D:\\OUTSIDE\\KEEP", "outside the drive");
+    drives.make_dir("C:\\TREE");
+    drives.make_dir("C:\\TREE\\SUB");
+    drives.write("C:\\TREE\\SUB\\NEW", "pasted");
+    drives.make_dir("C:\\DEST");
+    drives.make_link(drives.host("D:\\OUTSIDE"), "C:\\DEST\\SUB");
+    drives.make_link(drives.host("D:\\OUTSIDE"), "C:\\LINKED");
+    EXPECT_EQ(copy_directory("C:\\TREE", "C:\\LINKED"), -1);
+    EXPECT_EQ(copy_directory("C:\\TREE", "C:\\DEST"), -1);
+    std::map<std::string, std::string> outside = {{"KEEP", "outside the drive"}};
+    EXPECT_EQ(tree_of(drives.host("D:\\OUTSIDE")), outside);
+    EXPECT_TRUE(dos_is_link("C:\\DEST\\SUB"));
+    EXPECT_TRUE(dos_is_link("C:\\LINKED"));
 }
 
 TEST(copy_directory, entries_with_paths_too_long_are_skipped_and_the_rest_copied) {

@@ -219,6 +219,46 @@ TEST_F(wmhelper_test, a_press_on_an_inactive_title_row_activates_the_window_and_
     EXPECT_TRUE(a->has_focus());
 }
 
+// A window that leaves the window manager in the middle of a move or a
+// resize (taken out, or destroyed when its main loop ended while the user
+// was still at it) is moved no more; the next window gets its keys and
+// clicks as if nothing had been going on.
+TEST_F(wmhelper_test, a_window_that_leaves_the_window_manager_is_moved_no_more) {
+    struct {
+        const char *name;
+        bool drag;
+        bool main_loop_ended;
+    } cases[] = {
+        {"keyboard move, window taken out", false, false},
+        {"keyboard move, main loop ended", false, true},
+        {"drag, window taken out", true, false},
+        {"drag, main loop ended", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        framed *f = add(10, 5, 20, 8);
+        if (c.drag) {
+            press(15, 5);
+        } else {
+            window_menu({"m"});
+        }
+        ASSERT_TRUE(helper.in_progress());
+        if (c.main_loop_ended) {
+            wm_close_all();
+        } else {
+            wm_remove(f);
+            delete f;
+        }
+        framed *g = add(40, 5, 20, 8);
+        EXPECT_EQ(c.drag ? drag(45, 7) : key("Right"), RESULT_IGNORED);
+        EXPECT_TRUE(idle());
+        EXPECT_EQ(show(g->bounds()), "40,5 20x8");
+        EXPECT_EQ(g->keys.size() + g->mice.size(), 1u);
+        wm_remove(g);
+        delete g;
+    }
+}
+
 // A drag from a frame cell, then the pointer taken to each point in turn.
 TEST_F(wmhelper_test, drags_keep_the_limits) {
     struct point {

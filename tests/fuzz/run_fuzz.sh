@@ -12,4 +12,7 @@ rm -rf "$work"
 mkdir -p "$work/new"
 ln -s "$corpus" "$work/seeds"
 cd "$work" || exit 1
-exec "$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -artifact_prefix=./ new seeds
+# Crash inputs are written while the target runs, which may be in another
+# folder just then (the shell's target follows the user's directory): the
+# prefix names this one whatever the target's folder.
+exec "$fuzzer" -runs="$runs" -max_len=4096 -timeout=10 -artifact_prefix="$(pwd)/" new seeds

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "draw.h"
@@ -147,8 +148,19 @@ menuitem *menuitem_find_scancode(menuitem *first, uint8_t scan) {
 
 // ---- showing a menu
 
+namespace {
+
+struct free_cells {
+    void operator()(uint16_t *cells) const { std::free(cells); }
+};
+
+} // namespace
+
+// The menu and the cells saved under it belong to this showing however it
+// ends, also when a command chosen in it leaves the program from inside
+// the loop.
 uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from_menubar) {
-    menu *m = new (std::nothrow) menu(x, y, screen_cols, screen_rows);
+    std::unique_ptr<menu> m(new (std::nothrow) menu(x, y, screen_cols, screen_rows));
     if (m == nullptr) {
         return 0;
     }
@@ -163,28 +175,25 @@ uint8_t menu_show(menuitem *items, int16_t x, int16_t y, menu *opener, bool from
     }
     rect area = bounds(*m);
     pointer_hide();
-    uint16_t *saved = screen_save_rect(area);
+    std::unique_ptr<uint16_t, free_cells> saved(screen_save_rect(area));
     if (saved == nullptr) {
         // Without the cells under it the menu could not put the screen back.
         pointer_show();
-        delete m;
         return 0;
     }
     m->draw();
     pointer_show();
     uint16_t repaints = wm_repaints;
 
-    uint8_t result = wm_run_modal(m);
+    uint8_t result = wm_run_modal(m.get());
 
     // A command that repainted the whole screen has already drawn what now
     // lies under the menu; the saved cells would bring back the old picture.
     if (wm_repaints == repaints) {
         pointer_hide();
-        screen_restore_rect(saved, area);
+        screen_restore_rect(saved.get(), area);
         pointer_show();
     }
-    delete m;
-    std::free(saved);
     return result;
 }
 

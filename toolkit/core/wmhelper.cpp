@@ -36,6 +36,24 @@ int16_t clamp(int value, int low, int high) {
     return static_cast<int16_t>(value);
 }
 
+// A window the window manager no longer holds (taken out, or destroyed
+// when its main loop ended) is moved no more: the action on it is
+// forgotten, and the event goes where it would have gone without it.
+void forget_a_gone_target() {
+    widget *target = wm_helper->target;
+    if (target == nullptr) {
+        return;
+    }
+    for (uint16_t i = 0; i < wm_windows.count; ++i) {
+        if (wm_windows.items[i] == target) {
+            return;
+        }
+    }
+    wm_helper->target = nullptr;
+    wm_helper->mode = wmhelper::mode_idle;
+    wm_helper->input = wmhelper::input_idle;
+}
+
 // The action ends and the window gets back the focus it lost when it began.
 void end_action() {
     wm_helper->mode = wmhelper::mode_idle;
@@ -132,6 +150,7 @@ void start_drag(widget &win, const mouse_event &m, uint8_t mode) {
 // ---- the window manager's dispatch
 
 bool dispatch_key(const key_event &k, uint8_t &result) {
+    forget_a_gone_target();
     if (wm_helper->in_progress()) {
         result = wm_key_move_resize(k);
         return true;
@@ -147,6 +166,7 @@ bool dispatch_key(const key_event &k, uint8_t &result) {
 }
 
 bool dispatch_mouse(const mouse_event &m, uint8_t &result) {
+    forget_a_gone_target();
     if (!wm_helper->in_progress()) {
         return false;
     }
@@ -384,6 +404,7 @@ uint8_t wm_key_move_resize(const key_event &k) {
     if (wm_helper == nullptr) {
         return RESULT_IGNORED;
     }
+    forget_a_gone_target();
     if (wm_helper->mode == wmhelper::mode_idle || wm_helper->target == nullptr) {
         wm_helper->mode = wmhelper::mode_idle;
         wm_helper->input = wmhelper::input_idle;
@@ -401,7 +422,11 @@ uint8_t wm_key_move_resize(const key_event &k) {
 }
 
 uint8_t wm_mouse_move_resize(const mouse_event &m) {
-    if (wm_helper == nullptr || !wm_helper->in_progress()) {
+    if (wm_helper == nullptr) {
+        return RESULT_IGNORED;
+    }
+    forget_a_gone_target();
+    if (!wm_helper->in_progress()) {
         return RESULT_IGNORED;
     }
     if (wm_helper->input == wmhelper::input_keyboard) {
