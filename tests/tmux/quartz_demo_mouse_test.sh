@@ -65,6 +65,6 @@ for term in $terms; do
     menu Exit Quit "DEMO-EXIT=0"
     expect_state '#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}' 000 "after Quit"
     no_diagnostics "$work/errors" quartz-demo
-    tm kill-session -t "$term"
+    tm kill-session -t "$pane"
 done
 passed "quartz-demo: menus, dialogs and the command runner work with the mouse"
