@@ -25,9 +25,9 @@ expect_state() {
 # expect_cursor COLUMN ROW [WHY]: wait until the cursor shows at the cell;
 # a failure when it never does.
 expect_cursor() {
-    set -- "1 $1 $2" "${3:-the cursor}" '#{cursor_flag} #{cursor_x} #{cursor_y}'
+    set -- "1 $1 $2" "${3:-}" '#{cursor_flag} #{cursor_x} #{cursor_y}'
     state_poll "$pane" "$3" "$1" ||
-        fail "$2: the cursor is '$(pane_state "$pane" "$3")', not '$1' (shown, column, row)"
+        fail "${2:+$2: }the cursor is '$(pane_state "$pane" "$3")', not '$1' (shown, column, row)"
 }
 
 # pane_find TEXT: the cell (COLUMN ROW) of the first place the current pane
