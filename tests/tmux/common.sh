@@ -128,6 +128,16 @@ wait_ended() {
     return 1
 }
 
+# quit_demo ERRORS: quartz-demo in the current pane quit from its Exit menu
+# with the keys; its session ends, and its diagnostics file stays empty.
+quit_demo() {
+    keys e
+    wait_for "Quit" "the Exit menu" || return 1
+    keys q
+    wait_ended quartz-demo
+    no_diagnostics "$1" quartz-demo
+}
+
 # no_diagnostics FILE WHO: a failure, showing what was written, when the
 # program's diagnostics file (its standard error) is not empty.
 no_diagnostics() {

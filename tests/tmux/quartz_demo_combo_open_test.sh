@@ -79,11 +79,7 @@ for term in $terms; do
     keys Escape
     wait_for "open: cancelled" "Escape did not cancel the dialog"
 
-    keys e
-    wait_for "Quit" "no Exit menu" || continue
-    keys q
-    wait_ended "the demo"
-    no_diagnostics "$work/$session.err" "the demo"
+    quit_demo "$work/$session.err"
 done
 
 passed "quartz-demo: the combo box chooses and the Open File dialog opens a file"

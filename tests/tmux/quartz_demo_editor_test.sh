@@ -88,10 +88,6 @@ for term in $terms; do
     ! screen | grep -q "Hi there RTZ" || fail "the editor window is still shown"
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor still shows after the window closed"
 
-    keys e
-    wait_for "Quit"
-    keys q
-    wait_ended quartz-demo
-    no_diagnostics "$errors" quartz-demo
+    quit_demo "$errors"
 done
 passed "quartz-demo: the editor types, scrolls and closes under every TERM"

@@ -77,11 +77,7 @@ for term in $terms; do
     keys Escape
     wait_for "controls: 254" "Escape after the move did not close the window"
 
-    keys e
-    wait_for "Quit" "no Exit menu" || continue
-    keys q
-    wait_ended "the demo"
-    no_diagnostics "$work/$session.err" "the demo"
+    quit_demo "$work/$session.err"
 done
 
 passed "quartz-demo: the controls window moves and resizes by mouse and keyboard"

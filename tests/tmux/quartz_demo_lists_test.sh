@@ -82,9 +82,7 @@ run() {
     # Escape closes the window and the result line says so.
     keys Escape; wait_for "lists: 254"
     wait_gone "Item 01" "the Lists window stayed on the screen"
-    keys e; wait_for "Quit"; keys q
-    wait_ended quartz-demo
-    no_diagnostics "$errors" quartz-demo
+    quit_demo "$errors"
 }
 
 for term in $terms; do

@@ -62,10 +62,6 @@ for term in $terms; do
 
     keys Escape
     wait_gone "The scroll bars, the wheel"
-    keys e
-    wait_for "Quit"
-    keys q
-    wait_ended quartz-demo
-    no_diagnostics "$errors" quartz-demo
+    quit_demo "$errors"
 done
 passed "quartz-demo: the scroller scrolls with the mouse under every TERM"

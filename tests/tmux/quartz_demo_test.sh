@@ -51,7 +51,5 @@ keys c; wait_for "Show controls"; keys Enter; wait_for "Check me"; keys Escape
 wait_for "controls: 254"
 
 # Quit ends the program and the session with it.
-keys e; wait_for "Quit"; keys q
-wait_ended quartz-demo
-no_diagnostics "$errors" quartz-demo
+quit_demo "$errors"
 passed "quartz-demo: every dialog reported its result"

@@ -77,10 +77,6 @@ for term in $terms; do
     wait_gone "Enter or a click opens"
     wait_for "tree: List box"
 
-    keys e
-    wait_for "Quit"
-    keys q
-    wait_ended quartz-demo
-    no_diagnostics "$errors" quartz-demo
+    quit_demo "$errors"
 done
 passed "quartz-demo: the tree opens, chooses and scrolls under every TERM"
