@@ -11,6 +11,7 @@ entries=13500
 limit_kb=5120
 name=memory
 . "$(dirname "$0")/../tmux/common.sh"
+. "$(dirname "$0")/../tmux/pane_state.sh"
 
 mkdir "$work/BIG"
 i=0
@@ -19,17 +20,16 @@ while [ $i -lt $entries ]; do
     i=$((i + 1))
 done
 
-tm -f /dev/null new-session -d -s m -x 80 -y 25 \
-    "cd '$work/BIG' && exec env TERM=xterm-256color KESTREL_DRIVES='C=$work' '$program'"
-pane_poll shows m "Internal Applications" || { echo "the desktop never showed"; exit 1; }
-pid=$(tm display -p -t m '#{pane_pid}')
-tm send-keys -t m i Enter
-pane_poll shows m "<FILE> ENTRY" || { echo "the listing never showed"; exit 1; }
+open_pane m "cd '$work/BIG' && exec env TERM=xterm-256color KESTREL_DRIVES='C=$work' '$program'"
+wait_for "Internal Applications" "the desktop"
+pid=$(flag pane_pid)
+keys i Enter
+wait_for "<FILE> ENTRY" "the listing"
 # Through the whole list and back, so every row has been drawn.
-tm send-keys -t m F6 Tab Tab End Home
-pane_poll shows m "Item Attributes:" || exit 1
+keys F6 Tab Tab End Home
+wait_for "Item Attributes:" "the list's cursor on an entry"
 peak=$(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")
 listed=$(ls "$work/BIG" | wc -l)
-tm send-keys -t m F6 e Enter
+keys F6 e Enter
 echo "kestrel peak resident memory: $peak kB with $listed entries listed (limit $limit_kb kB)"
 [ "$peak" -le $limit_kb ]

@@ -12,12 +12,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 name=install
 . "$here/../tmux/common.sh"
 
-fail() {
-    echo "FAIL: $1"
-    [ $# -gt 1 ] && printf '%s\n' "$2"
-    exit 1
-}
-
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install" "$(cat "$work/install.log")"
@@ -58,18 +52,17 @@ check_help "$prefix"
 
 # ---- the programs in a terminal
 run_in_pane() { # NAME COMMAND
-    tm -f /dev/null new-session -d -s "$1" -x 80 -y 25 \
-        "env TERM=xterm-256color LANG=C.UTF-8 KESTREL_DRIVES= $2; echo ENDED \$?; exec sleep 600" ||
+    open_pane "$1" "env TERM=xterm-256color LANG=C.UTF-8 KESTREL_DRIVES= $2; echo ENDED \$?; exec sleep 600" ||
         fail "tmux for $1"
 }
 run_in_pane demo "'$prefix/bin/quartz-demo'"
-pane_poll shows demo "ready" || fail "the installed quartz-demo never showed its screen"
-tm send-keys -t demo e Enter
-pane_poll shows demo "ENDED 0" || fail "quartz-demo did not quit" "$(tm capture-pane -p -t demo)"
+wait_for "ready" "the installed quartz-demo never showed its screen"
+keys e Enter
+wait_for "ENDED 0" "quartz-demo did not quit"
 run_in_pane card "'$prefix/bin/eventview'"
-pane_poll shows card "F10" || fail "the installed eventview never showed its card"
-tm send-keys -t card F10
-pane_poll shows card "ENDED 0" || fail "eventview did not end" "$(tm capture-pane -p -t card)"
+wait_for "F10" "the installed eventview never showed its card"
+keys F10
+wait_for "ENDED 0" "eventview did not end"
 # The shell's desktop, then Exit, Quit: in English, and in German from the
 # installed catalogs that the locale picks.
 for case in "C.UTF-8|Internal Applications|e" "de_DE.UTF-8|Interne Anwendungen|b"; do
@@ -77,14 +70,14 @@ for case in "C.UTF-8|Internal Applications|e" "de_DE.UTF-8|Interne Anwendungen|b
     rest=${case#*|}
     title=${rest%|*}
     key=${rest##*|}
-    pane=shell-${lang%%[._]*}
-    tm -f /dev/null new-session -d -s "$pane" -x 80 -y 25 \
+    open_pane "shell-${lang%%[._]*}" \
         "env -u NLSPATH TERM=xterm-256color LANG=$lang KESTREL_DRIVES= '$prefix/bin/kestrel'; echo ENDED \$?; exec sleep 600" ||
         fail "tmux for kestrel"
-    pane_poll shows "$pane" "$title" || fail "kestrel's desktop ($lang)" "$(tm capture-pane -p -t "$pane")"
-    tm send-keys -t "$pane" "$key" Enter
-    pane_poll shows "$pane" "ENDED 0" || fail "kestrel did not quit ($lang)" "$(tm capture-pane -p -t "$pane")"
+    wait_for "$title" "kestrel's desktop ($lang)"
+    keys "$key" Enter
+    wait_for "ENDED 0" "kestrel did not quit ($lang)"
 done
+pane="" # what fails from here on is no pane's
 
 # ---- the manual page, by name from the prefix and as a file
 page=$(MANPAGER=cat MANWIDTH=80 man -M "$prefix/share/man" kestrel 2>"$work/man.err")

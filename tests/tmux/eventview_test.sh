@@ -9,18 +9,8 @@ build=$1
 bin="$build/eventview"
 name=eventview
 . "$(dirname "$0")/common.sh"
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-screen() { tm capture-pane -p -t test; }
-
-wait_for() { pane_poll shows test "$1"; }
-
-flag() { tm display-message -p -t test "#{$1}"; }
+. "$(dirname "$0")/pane_state.sh"
+keep_going=yes
 
 [ -x "$bin" ] || { echo "no $bin"; exit 1; }
 
@@ -30,12 +20,11 @@ status=$?
 [ $status -eq 1 ] || fail "without a terminal the exit status is $status, not 1"
 grep -q "needs a colour text display" "$work/refused.err" || fail "no refusal message"
 
-tm -f /dev/null new-session -d -s test -x 100 -y 30 \
-    "echo BEFORE-MARKER; read go; env TERM=tmux-256color '$bin' 2>'$work/stderr'; echo EXIT=\$?; read end"
+open_pane test "echo BEFORE-MARKER; read go; env TERM=tmux-256color '$bin' 2>'$work/stderr'; echo EXIT=\$?; read end" 100 30
 # Start the program once the pane has settled with the normal screen's text.
-wait_for BEFORE-MARKER || { fail "the pane never started"; exit 1; }
-tm send-keys -t test Enter
-wait_for "eventview: keys and mouse" || { fail "the test card never showed"; screen; exit 1; }
+wait_for BEFORE-MARKER "the pane's start" || exit 1
+keys Enter
+wait_for "eventview: keys and mouse" "the test card" || exit 1
 pid=$(pgrep -P "$(flag pane_pid)")
 [ -n "$pid" ] || fail "no eventview process"
 
@@ -45,20 +34,19 @@ pid=$(pgrep -P "$(flag pane_pid)")
 # Control bytes in video memory show as their glyphs and never act: the card
 # rows of 00h-1Fh and a row holding "ESC [ 2 J", SO and a title command
 # appear as drawn, and the rows above them were not cleared.
-row() { screen | sed -n "$1p"; }
-[ "$(row 1)" = "eventview: keys and mouse are logged below; F10 ends" ] ||
-    fail "title row: $(row 1)"
-row 2 | grep -qF -- " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼ " || fail "row 00h: $(row 2)"
-row 3 | grep -qF -- "►◄↕‼¶§▬↨↑↓→←∟↔▲▼ " || fail "row 10h: $(row 3)"
-[ "$(row 18)" = "←[2J ♫←]2;HIJACKED•" ] || fail "escape row: $(row 18)"
+[ "$(row 0)" = "eventview: keys and mouse are logged below; F10 ends" ] ||
+    fail "title row: $(row 0)"
+row 1 | grep -qF -- " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼ " || fail "row 00h: $(row 1)"
+row 2 | grep -qF -- "►◄↕‼¶§▬↨↑↓→←∟↔▲▼ " || fail "row 10h: $(row 2)"
+[ "$(row 17)" = "←[2J ♫←]2;HIJACKED•" ] || fail "escape row: $(row 17)"
 [ "$(flag pane_title)" != HIJACKED ] || fail "a cell set the window title"
 [ "$(flag mouse_any_flag)" = 1 ] || fail "any-motion mouse mode is off"
 [ "$(flag mouse_sgr_flag)" = 1 ] || fail "SGR mouse mode is off"
 
 # tmux key name, then the line eventview must log for it.
 while read -r key expected; do
-    tm send-keys -t test "$key"
-    wait_for "$expected" || fail "$key did not give '$expected'"
+    keys "$key"
+    wait_for "$expected" "the key $key"
 done <<'EOF'
 a key ascii=61 scan=1E
 Z key ascii=5A scan=2C
@@ -92,8 +80,8 @@ EOF
 # the wheel comes out as notches, positive towards the user.
 while read -r bytes expected; do
     # shellcheck disable=SC2046
-    tm send-keys -t test -H $(echo "$bytes" | tr , ' ')
-    wait_for "$expected" || fail "mouse bytes $bytes did not give '$expected'"
+    keys -H $(echo "$bytes" | tr , ' ')
+    wait_for "$expected" "the mouse bytes $bytes"
 done <<'EOF'
 1b,5b,3c,30,3b,31,33,3b,34,4d mouse x=12 y=3 kind=1
 1b,5b,3c,30,3b,31,33,3b,34,6d mouse x=12 y=3 kind=3
@@ -111,7 +99,7 @@ EOF
 # on other checks and a pause, never waiting for the program.
 ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 before=$(ticks)
-tm capture-pane -p -e -t test >"$work/colours"
+tm capture-pane -p -e -t "$pane" >"$work/colours"
 sleep 1
 after=$(ticks)
 echo "idle: $before -> $after ticks"
@@ -125,17 +113,17 @@ grep -qE "$(printf '\033')\[([0-9;]*;)?4[1-7](;[0-9;]*)?m" "$work/colours" ||
 grep -qF "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" "$work/colours" || fail "code page 437 row B0 missing"
 
 # A resize repaints what fits.
-tm resize-window -t test -x 60 -y 20
-wait_for "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" || fail "no repaint after shrinking"
-[ "$(screen | head -1)" = "eventview: keys and mouse are logged below; F10 ends" ] ||
-    fail "title row wrong after shrinking: $(screen | head -1)"
-tm resize-window -t test -x 100 -y 30
-tm send-keys -t test q
-wait_for "key ascii=71 scan=10" || fail "no input after growing again"
+tm resize-window -t "$pane" -x 60 -y 20
+wait_for "≡±≥≤⌠⌡÷≈°∙·√ⁿ²■" "the repaint after shrinking"
+[ "$(row 0)" = "eventview: keys and mouse are logged below; F10 ends" ] ||
+    fail "title row wrong after shrinking: $(row 0)"
+tm resize-window -t "$pane" -x 100 -y 30
+keys q
+wait_for "key ascii=71 scan=10" "input after growing again"
 
 # F10 ends it and the terminal is as it was.
-tm send-keys -t test F10
-wait_for "EXIT=" || fail "F10 did not end eventview"
+keys F10
+wait_for "EXIT=" "F10 ends eventview"
 screen | grep -qF "EXIT=0" || fail "exit status: $(screen | grep EXIT=)"
 [ "$(flag alternate_on)" = 0 ] || fail "still on the alternate screen"
 [ "$(flag mouse_any_flag)" = 0 ] || fail "any-motion mouse mode left on"
@@ -143,14 +131,5 @@ screen | grep -qF "EXIT=0" || fail "exit status: $(screen | grep EXIT=)"
 [ "$(flag cursor_flag)" = 1 ] || fail "cursor left hidden"
 screen | grep -qF BEFORE-MARKER || fail "the normal screen did not come back"
 screen | grep -qF "eventview: keys" && fail "the test card stayed on the normal screen"
-if [ -s "$work/stderr" ]; then
-    fail "eventview wrote to stderr:"
-    cat "$work/stderr"
-fi
-
-if [ $failures -ne 0 ]; then
-    echo "--- last screen"
-    screen
-    exit 1
-fi
-echo "eventview: all checks passed"
+no_diagnostics "$work/stderr" eventview
+passed "eventview: all checks passed"

@@ -13,19 +13,7 @@ name=handover
 . "$(dirname "$0")/common.sh"
 mkdir "$work/place"
 
-fail() {
-    echo "FAIL: $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t t 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows t "$1" || fail "\"$1\" never appeared ($2)"; }
-
-wait_gone() { pane_poll gone t "$1" || fail "\"$1\" stayed ($2)"; }
-
-tm -f /dev/null new-session -d -s t -x 80 -y 25 \
-    "cd '$work/place' && printf 'BEFORE-START\n' && \
+open_pane t "cd '$work/place' && printf 'BEFORE-START\n' && \
      env TERM=xterm-256color KESTREL_DRIVES='C=$work' COMSPEC= \
      '$tool' 'echo \"where: \$(pwd)\"; \
         for n in 3 4 5 6 7 8 9 10 11 12 13 14 15 16; do \
@@ -33,26 +21,25 @@ tm -f /dev/null new-session -d -s t -x 80 -y 25 \
         done; echo COMMAND-OUTPUT'; printf 'TOOL-EXIT\n'; exec sleep 600"
 
 wait_for "RUNCOMMAND FULL SCREEN" "the display at start"
-tm capture-pane -p -t t | grep -qF BEFORE-START &&
+screen | grep -qF BEFORE-START &&
     fail "the full-screen display does not cover the normal screen"
 
-tm send-keys -t t x
+keys x
 wait_for "COMMAND-OUTPUT" "the command's output on the normal screen"
 wait_for "where: $work/place" "the command runs in the current directory"
 wait_for "Press any key to return." "the prompt after the command"
 # The command gets the terminal as its 0, 1 and 2 and nothing else of ours.
-tm capture-pane -p -t t | grep -qF "INHERITED-FD" &&
+screen | grep -qF "INHERITED-FD" &&
     fail "the command inherited the console's own descriptors"
-tm capture-pane -p -t t | grep -qF "RUNCOMMAND FULL SCREEN" &&
+screen | grep -qF "RUNCOMMAND FULL SCREEN" &&
     fail "the display stayed over the command's output"
 
-tm send-keys -t t y
+keys y
 wait_for "RUNCOMMAND FULL SCREEN" "the display rebuilt after the command"
 wait_gone "COMMAND-OUTPUT" "the display rebuilt after the command"
 
-tm send-keys -t t z
+keys z
 wait_for "TOOL-EXIT" "the program's end"
 wait_for "command status 0" "the status printed on the user's screen"
 wait_gone "RUNCOMMAND FULL SCREEN" "the terminal given back at exit"
-echo "PASS"
-exit 0
+passed "PASS"

@@ -10,84 +10,64 @@ program=$build/kestrel
 [ -x "$program" ] || { echo "kestrel not built in $build"; exit 1; }
 name=desktop
 . "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/pane_state.sh"
 
-fail() {
-    echo "FAIL ($term): $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t "$session" 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows "$session" "$1" || fail "\"$1\" never appeared ($2)"; }
-wait_gone() { pane_poll gone "$session" "$1" || fail "\"$1\" stayed ($2)"; }
-flag() { tm display -p -t "$session" "#{$1}"; }
-
-# A click of the left button at a 1-based column and row, as SGR reports.
-click() {
-    for end in M m; do
-        # shellcheck disable=SC2046
-        tm send-keys -t "$session" -H $(printf '\033[<0;%d;%d%s' "$1" "$2" "$end" | od -An -tx1)
-    done
-}
-
-for term in tmux-256color screen-256color xterm-256color; do
+for term in $terms; do
     session=$(echo "$term" | tr -c 'a-z0-9\n' '_')
     place=$work/$session
     mkdir "$place"
-    tm new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$place' && env TERM=$term KESTREL_DRIVES='C=$place' COMSPEC= '$program'; \
-         echo STATUS=\$?; exec sleep 600"
+    open_pane "$session" "cd '$place' && env TERM=$term KESTREL_DRIVES='C=$place' COMSPEC= '$program'; \
+        echo STATUS=\$?; exec sleep 600"
     wait_for "Internal Applications  Exit" "the desktop"
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows on the desktop"
     [ "$(flag mouse_sgr_flag)" = 1 ] || fail "no mouse reporting on the desktop"
 
-    # Run, chosen with the mouse: the title on row 2, then the item.
-    click 4 2
+    # Run, chosen with the mouse: the title on row 1, then the item.
+    click 3 1
     wait_for "│ Run          │" "the applications menu"
-    click 4 5
+    click 3 4
     wait_for "Command to Run:" "the command prompt"
-    tm send-keys -t "$session" -l 'echo typed here > made.txt; echo DONE-$((6*7))'
+    keys -l 'echo typed here > made.txt; echo DONE-$((6*7))'
     wait_for 'made.txt; echo DONE-$((6*7))' "the typed command line"
     # The cursor stands in the entry (from column 22) after the text it shows.
-    entry_row=$(tm capture-pane -p -t "$session" | grep -nF 'DONE-$((6*7))' | cut -d: -f1)
-    shown=$(tm capture-pane -p -t "$session" | sed -n "${entry_row}p" | sed 's/^ *│ //; s/ *│ *$//')
+    entry_row=$(row_of 'DONE-$((6*7))')
+    shown=$(row "$entry_row" | sed 's/^ *│ //; s/ *│ *$//')
     [ "$(flag cursor_flag)" = 1 ] || fail "no cursor in the command entry"
-    [ "$(($(flag cursor_y) + 1)) $(flag cursor_x)" = "$entry_row $((22 + ${#shown}))" ] ||
+    [ "$(flag cursor_y) $(flag cursor_x)" = "$entry_row $((22 + ${#shown}))" ] ||
         fail "the cursor is not after the typed text ('$shown')"
-    tm send-keys -t "$session" Tab Tab Enter
+    keys Tab Tab Enter
     wait_for "Press any key to return to the RARIRODA." "the key prompt after the command"
     wait_for "DONE-42" "the command's output"
     [ "$(cat "$place/made.txt" 2>/dev/null)" = "typed here" ] || fail "the command wrote no file"
-    tm send-keys -t "$session" x
+    keys x
     wait_for "Internal Applications  Exit" "the desktop after the command"
     wait_gone "DONE-42" "the desktop after the command"
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows after the command"
 
     # Run cancelled with Escape runs nothing and takes the cursor away.
-    tm send-keys -t "$session" i Down Enter
+    keys i Down Enter
     wait_for "Command to Run:" "the command prompt from the keys"
-    tm send-keys -t "$session" -l "touch cancelled.txt"
+    keys -l "touch cancelled.txt"
     wait_for "touch cancelled.txt" "the typed command line"
-    tm send-keys -t "$session" Escape
+    keys Escape
     wait_gone "Command to Run:" "the prompt closed by Escape"
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor stayed after Escape"
     [ -e "$place/cancelled.txt" ] && fail "a cancelled command ran"
 
     # The keys open the menus as well; Escape closes them.
-    tm send-keys -t "$session" i
+    keys i
     wait_for "│ File Manager │" "the applications menu from its letter"
-    tm send-keys -t "$session" Escape
+    keys Escape
     wait_gone "│ File Manager │" "the menu closed by Escape"
 
     # Quit with the mouse.
-    click 27 2
+    click 26 1
     wait_for "│ Quit │" "the Exit menu"
-    click 28 4
+    click 27 3
     wait_for "STATUS=0" "the end after Quit"
     [ "$(flag alternate_on) $(flag mouse_any_flag) $(flag mouse_sgr_flag) $(flag cursor_flag)" = \
         "0 0 0 1" ] || fail "the terminal was not given back"
-    tm capture-pane -p -t "$session" | grep -qF "Internal Applications" &&
+    screen | grep -qF "Internal Applications" &&
         fail "the desktop stayed on the screen"
 done
-echo "PASS"
-exit 0
+passed "PASS"

@@ -11,39 +11,16 @@ program=$build/kestrel
 [ -x "$program" ] || { echo "kestrel not built in $build"; exit 1; }
 name=fm
 . "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/pane_state.sh"
 
-fail() {
-    echo "FAIL ($term): $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t "$session" 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows "$session" "$1" || fail "\"$1\" never appeared ($2)"; }
-wait_gone() { pane_poll gone "$session" "$1" || fail "\"$1\" stayed ($2)"; }
-flag() { tm display -p -t "$session" "#{$1}"; }
-keys() { tm send-keys -t "$session" "$@"; }
-
-# A click of the left button at a 1-based column and row, as SGR reports.
-click() {
-    for end in M m; do
-        # shellcheck disable=SC2046
-        tm send-keys -t "$session" -H $(printf '\033[<0;%d;%d%s' "$1" "$2" "$end" | od -An -tx1)
-    done
-}
-
-# The 1-based row of the first line showing the text.
-row_of() { tm capture-pane -p -t "$session" | grep -nF -- "$1" | head -1 | cut -d: -f1; }
-
-for term in tmux-256color screen-256color xterm-256color; do
+for term in $terms; do
     session=$(echo "$term" | tr -c 'a-z0-9\n' '_')
     c=$work/$session/c
     d=$work/$session/d
     mkdir -p "$c/SRC" "$d"
     printf 'payload of every kind: \001\377\n' >"$c/SRC/DATA.TXT"
-    tm new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$c' && env TERM=$term KESTREL_DRIVES='C=$c;D=$d' COMSPEC= '$program'; \
-         echo STATUS=\$?; exec sleep 600"
+    open_pane "$session" "cd '$c' && env TERM=$term KESTREL_DRIVES='C=$c;D=$d' COMSPEC= '$program'; \
+        echo STATUS=\$?; exec sleep 600"
     wait_for "Internal Applications  Exit" "the desktop"
 
     # Internal Applications, File Manager: shown over the desktop.
@@ -55,11 +32,11 @@ for term in tmux-256color screen-256color xterm-256color; do
     keys F6
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows in the file manager"
     # The cursor row of the file list is highlighted.
-    tm capture-pane -p -e -t "$session" | grep -F "<DIR>  SRC" | grep -qF "[47m<DIR>" ||
+    tm capture-pane -p -e -t "$pane" | grep -F "<DIR>  SRC" | grep -qF "[47m<DIR>" ||
         fail "the file list's cursor row is not highlighted"
 
     # A click on SRC, the root's first entry, opens it at once.
-    click 10 "$(row_of "<DIR>  SRC")"
+    click 9 "$(row_of "<DIR>  SRC")"
     wait_for "│ C:\\SRC " "the directory entered by a click"
     wait_for "<FILE> DATA.TXT" "the listing of SRC"
 
@@ -73,9 +50,9 @@ for term in tmux-256color screen-256color xterm-256color; do
     wait_for "Item Attributes:         A---" "the attributes of DATA.TXT"
 
     # Edit, Copy with the mouse: the title, then the item.
-    click 14 6
+    click 13 5
     wait_for "│ Cut  " "the Edit menu"
-    click 16 9
+    click 15 8
     wait_gone "│ Cut  " "the Edit menu closed"
 
     # The click gave the menu bar the keyboard; Tab goes on to the drive
@@ -109,8 +86,7 @@ for term in tmux-256color screen-256color xterm-256color; do
     wait_for "STATUS=0" "the end after Quit"
     [ "$(flag alternate_on) $(flag mouse_any_flag) $(flag mouse_sgr_flag) $(flag cursor_flag)" = \
         "0 0 0 1" ] || fail "the terminal was not given back"
-    tm capture-pane -p -t "$session" | grep -qF "File Manager" &&
+    screen | grep -qF "File Manager" &&
         fail "the file manager stayed on the screen"
 done
-echo "PASS"
-exit 0
+passed "PASS"

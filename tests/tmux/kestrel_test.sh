@@ -12,19 +12,11 @@ if [ ! -x "$program" ]; then
 fi
 name=start
 . "$(dirname "$0")/common.sh"
-
-fail() {
-    echo "FAIL: $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t t 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows t "$1" || fail "\"$1\" never appeared ($2)"; }
+. "$(dirname "$0")/pane_state.sh"
 
 # The terminal modes a program can leave behind.
 modes() {
-    tm display -p -t t '#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_button_flag} #{mouse_all_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{mouse_utf8_flag} #{origin_flag} #{wrap_flag} #{focus_flag}'
+    pane_state "$pane" '#{alternate_on} #{cursor_flag} #{insert_flag} #{keypad_cursor_flag} #{keypad_flag} #{mouse_any_flag} #{mouse_button_flag} #{mouse_all_flag} #{mouse_standard_flag} #{mouse_sgr_flag} #{mouse_utf8_flag} #{origin_flag} #{wrap_flag} #{focus_flag}'
 }
 
 # The pane's script: the help, then (after a key, so the modes can be read
@@ -46,10 +38,10 @@ echo DONE
 exec sleep 600
 EOF
 
-tm -f /dev/null new-session -d -s t -x 80 -y 25 "sh '$work/run.sh'"
+open_pane t "sh '$work/run.sh'"
 
 wait_for "READY" "the help run"
-help=$(tm capture-pane -p -t t | sed -n '1,7p')
+help=$(screen | sed -n '1,7p')
 expected_help="KESTREL 0.7
 
   KESTREL is a TUI Shell for FreeDOS.
@@ -60,24 +52,23 @@ HELP-STATUS=0"
 [ "$help" = "$expected_help" ] || fail "the help text on the normal screen"
 
 modes_before=$(modes)
-tm send-keys -t t Enter
+keys Enter
 wait_for "Internal Applications  Exit" "the desktop"
-[ "$(tm display -p -t t '#{cursor_flag}')" = 0 ] || fail "the cursor shows on the desktop"
-tm send-keys -t t e
+[ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows on the desktop"
+keys e
 wait_for "│ Quit │" "the Exit menu"
-tm send-keys -t t Enter
+keys Enter
 wait_for "DONE" "the shell's end"
-# Row 8 is READY, row 9 the empty line the key left; nothing may come
-# between it and the status.
-screen=$(tm capture-pane -p -t t | sed -n '1,12p')
+# The eighth line is READY, the ninth the empty line the key left; nothing
+# may come between it and the status.
+shown=$(screen | sed -n '1,12p')
 expected_screen="$expected_help
 READY
 
 START-STATUS=0
 LINE-SETTINGS-KEPT
 DONE"
-[ "$screen" = "$expected_screen" ] || fail "the screen after the shell ended"
+[ "$shown" = "$expected_screen" ] || fail "the screen after the shell ended"
 [ "$(modes)" = "$modes_before" ] ||
     fail "terminal modes changed: before '$modes_before', after '$(modes)'"
-echo "PASS"
-exit 0
+passed "PASS"

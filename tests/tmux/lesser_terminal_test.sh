@@ -10,34 +10,20 @@ build=$1
 bin="$build/eventview"
 name=lesser
 . "$(dirname "$0")/common.sh"
-failures=0
+keep_going=yes
 esc=$(printf '\033')
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-screen() { tm capture-pane -p -t "$1"; }
-row() { screen "$1" | sed -n "$2p"; }
-flag() { tm display-message -p -t "$1" "#{$2}"; }
-
-wait_for() { pane_poll shows "$1" "$2"; }
-
-# Start eventview in a new session with the given environment settings.
+# Start eventview in a new session, the current pane, with the given
+# environment settings.
 start() {
     session=$1
     shift
-    tm new-session -d -s "$session" -x 100 -y 30 \
-        "echo READY; read go; \
-         env -u LC_ALL -u LC_CTYPE -u LANG $* '$bin' 2>'$work/$session.err'; read end"
-    wait_for "$session" READY || { fail "$session: the pane never started"; return 1; }
-    tm pipe-pane -t "$session" -o "cat >'$work/$session.raw'"
-    tm send-keys -t "$session" Enter
-    wait_for "$session" "eventview: keys and mouse" || {
-        fail "$session: the test card never showed"
-        return 1
-    }
+    open_pane "$session" "echo READY; read go; \
+        env -u LC_ALL -u LC_CTYPE -u LANG $* '$bin' 2>'$work/$session.err'; read end" 100 30
+    wait_for READY "$session: the pane's start" || return 1
+    tm pipe-pane -t "$pane" -o "cat >'$work/$session.raw'"
+    keys Enter
+    wait_for "eventview: keys and mouse" "$session: the test card" || return 1
 }
 
 [ -x "$bin" ] || { echo "no $bin"; exit 1; }
@@ -45,7 +31,7 @@ start() {
 # 8 colours (xterm's terminfo says colors#8); LANG is a catalog language,
 # which names no character set, so glyphs are still written as UTF-8.
 if start eight TERM=xterm LANG=de; then
-    tm capture-pane -p -e -t eight >"$work/eight.colours"
+    tm capture-pane -p -e -t "$pane" >"$work/eight.colours"
     # The title is bright white on blue: bold, white, blue.
     title=$(sed -n 1p "$work/eight.colours")
     prefix=${title%%eventview*}
@@ -58,21 +44,21 @@ if start eight TERM=xterm LANG=de; then
     done
     grep -qE "$esc\[([0-9;]*;)?(9[0-7]|10[0-7])(;[0-9;]*)?m" "$work/eight.colours" &&
         fail "8 colours: a bright colour code was sent"
-    row eight 13 | grep -qF "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" || fail "8 colours: row B0h is $(row eight 13)"
+    row 12 | grep -qF "░▒▓│┤╡╢╖╕╣║╗╝╜╛┐" || fail "8 colours: row B0h is $(row 12)"
 fi
 
 # A locale naming ISO-8859-1 (whether or not the machine has it installed).
 if start latin TERM=tmux-256color LC_ALL=C.ISO-8859-1 LANG=en_US.UTF-8; then
     # Box lines and shades come from the line-drawing set (shift out, the
     # set's letters, shift in); the glyphs it lacks are plain characters.
-    tm capture-pane -p -e -t latin >"$work/latin.cells"
+    tm capture-pane -p -e -t "$pane" >"$work/latin.cells"
     so=$(printf '\016')
     si=$(printf '\017')
     grep -qF "${so}aaaxuuukkuxkjjjk${si}" "$work/latin.cells" ||
         fail "latin: row B0h is $(sed -n 13p "$work/latin.cells" | cat -v)"
-    case "$(row latin 2)" in
+    case "$(row 1)" in
     " ???\`??~"*) ;;
-    *) fail "latin: row 00h is $(row latin 2)" ;;
+    *) fail "latin: row 00h is $(row 1)" ;;
     esac
     # Nothing in the frames is UTF-8: no box-drawing, block or arrow sequence.
     for lead in '\342\224' '\342\225' '\342\226' '\342\206' '\342\230'; do
@@ -84,17 +70,6 @@ if start latin TERM=tmux-256color LC_ALL=C.ISO-8859-1 LANG=en_US.UTF-8; then
 fi
 
 for session in eight latin; do
-    if [ -s "$work/$session.err" ]; then
-        fail "$session: eventview wrote to stderr:"
-        cat "$work/$session.err"
-    fi
+    no_diagnostics "$work/$session.err" "$session: eventview"
 done
-
-if [ $failures -ne 0 ]; then
-    for session in eight latin; do
-        echo "--- last screen of $session"
-        screen "$session" 2>/dev/null
-    done
-    exit 1
-fi
-echo "lesser terminals: all checks passed"
+passed "lesser terminals: all checks passed"

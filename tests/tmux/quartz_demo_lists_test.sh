@@ -12,32 +12,7 @@ demo=$build/quartz-demo
 
 name=demo-lists
 . "$(dirname "$0")/common.sh"
-
-screen() { tm capture-pane -p -t lists 2>/dev/null; }
-
-fail() {
-    echo "FAIL ($term): $*"
-    screen
-    exit 1
-}
-
-wait_for() { pane_poll shows lists "$1" || fail "the screen never showed: $1"; }
-
-keys() { tm send-keys -t lists "$@"; }
-
-# An SGR mouse report at a screen cell (0-based column and row), as the
-# terminal sends it: button code, then press (M) or release (m).
-sgr() { printf '\033[<%d;%d;%d%s' "$1" $(($2 + 1)) $(($3 + 1)) "$4" | od -An -tx1; }
-# shellcheck disable=SC2046
-click() { keys -H $(sgr 0 "$1" "$2" M) $(sgr 0 "$1" "$2" m); }
-# shellcheck disable=SC2046
-wheel_down() { keys -H $(sgr 65 "$1" "$2" M); }
-
-# Row 1-based as capture-pane prints it: the text of one screen row.
-row() { screen | sed -n "$(($1 + 1))p"; }
-
-cursor_shown() { tm display-message -p -t lists '#{cursor_flag}'; }
-cursor_place() { tm display-message -p -t lists '#{cursor_x},#{cursor_y}'; }
+. "$(dirname "$0")/pane_state.sh"
 
 # The Lists window's interior starts at screen (3, 2): the list box frame at
 # (4, 3) with its rows on screen rows 4 to 13 and its scroll bar in column
@@ -47,14 +22,13 @@ cursor_place() { tm display-message -p -t lists '#{cursor_x},#{cursor_y}'; }
 run() {
     term=$1
     errors=$work/errors-$term
-    tm -f /dev/null new-session -d -s lists -x 80 -y 25 \
-        "TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || fail "no session"
+    open_pane lists "TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || fail "no session"
     wait_for "ready"
     keys c
     wait_for "Show controls"
     keys l
     wait_for "Item 10"
-    [ "$(cursor_shown)" = 0 ] || fail "a cursor shows while the list has the focus"
+    [ "$(flag cursor_flag)" = 0 ] || fail "a cursor shows while the list has the focus"
 
     # Keys move the cursor and, in single selection, choose what is under it.
     keys Down; wait_for "list: Item 02"
@@ -65,21 +39,21 @@ run() {
     row 4 | grep -qF "│Item 11" || fail "PgDn did not show a page further: $(row 4)"
     # A wheel notch scrolls three entries and chooses nothing.
     wheel_down 10 8
-    pane_poll shows lists "│Item 14 " || fail "the wheel did not scroll the list"
+    wait_for "│Item 14 " "the wheel did not scroll the list"
     row 21 | grep -qF "list: Item 11" || fail "the wheel changed the result: $(row 21)"
     # A click chooses the row clicked, and Enter the same again (report_all).
     click 10 6; wait_for "list: Item 16"
     keys Down; wait_for "list: Item 17"
     click 10 6; wait_for "list: Item 16"
     # The highlight: black on light grey, the other rows white on black.
-    tm capture-pane -p -e -t lists >"$work/colours"
+    tm capture-pane -p -e -t "$pane" >"$work/colours"
     sed -n 7p "$work/colours" | grep -qF "$(printf '\033[30m\033[47mItem')" ||
         fail "the cursor row is not highlighted: $(sed -n 7p "$work/colours" | od -c | head -5)"
     sed -n 8p "$work/colours" | grep -qF "$(printf '\033[47mItem')" &&
         fail "a row without the cursor is highlighted"
     # The scroll bar's down arrow scrolls the list by one.
     click 33 13
-    pane_poll shows lists "│Item 15 " || fail "the list's down arrow did not scroll"
+    wait_for "│Item 15 " "the list's down arrow did not scroll"
 
     # The slider: clicks at both ends give exactly 0 and 1, Left one percent.
     click 66 4; wait_for "slider: 1"
@@ -98,7 +72,8 @@ run() {
     # Up from the empty field, typing past the range, the arrow cells.
     click 40 7
     keys Up; wait_for "spinner: 1"
-    [ "$(cursor_place)" = "37,7" ] || fail "the cursor is not at the spinner's start: $(cursor_place)"
+    place=$(pane_state "$pane" '#{cursor_x},#{cursor_y}')
+    [ "$place" = "37,7" ] || fail "the cursor is not at the spinner's start: $place"
     keys 2 5 0 Up; wait_for "spinner: 100"
     row 7 | grep -qF "100" || fail "the spinner does not show 100: $(row 7)"
     click 46 7; wait_for "spinner: 99"
@@ -106,22 +81,11 @@ run() {
 
     # Escape closes the window and the result line says so.
     keys Escape; wait_for "lists: 254"
-    pane_poll gone lists "Item 01" || fail "the Lists window stayed on the screen"
-    keys e; wait_for "Quit"; keys q
-    tries=0
-    while tm has-session -t lists 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -lt 200 ] || fail "quartz-demo did not end after Quit"
-        sleep 0.05
-    done
-    if [ -s "$errors" ]; then
-        echo "FAIL ($term): quartz-demo wrote diagnostics:"
-        cat "$errors"
-        exit 1
-    fi
+    wait_gone "Item 01" "the Lists window stayed on the screen"
+    quit_demo "$errors"
 }
 
-for term in tmux-256color screen-256color xterm-256color; do
+for term in $terms; do
     run "$term"
 done
-echo "quartz-demo lists: every control reported its changes"
+passed "quartz-demo lists: every control reported its changes"

@@ -15,54 +15,36 @@ name=demo-mouse
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/pane_state.sh"
 
-fail() {
-    echo "FAIL ($term): $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t "$term" 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows "$term" "$1" || fail "the screen never showed: $1"; }
-
-wait_gone() { pane_poll gone "$term" "$1" || fail "the screen kept showing: $1"; }
-
-on() { click "$term" "$1" || fail "nothing to click: $1"; }
-
 # menu TITLE ITEM SHOWS: open a drop-down and run an item, by clicks.
 menu() {
-    on "$1"
+    click_on "$1"
     wait_for "$2"
-    on "$2"
+    click_on "$2"
     wait_for "$3"
 }
 
-expect_state() {
-    state_poll "$term" "$1" "$2" || fail "$3: $1 is $(pane_state "$term" "$1"), not $2"
-}
-
-for term in tmux-256color screen-256color xterm-256color; do
-    tm new-session -d -s "$term" -x 80 -y 25 \
-        "env TERM=$term COMSPEC= LANG=C.UTF-8 '$demo' 2>'$work/errors';
-         echo DEMO-EXIT=\$?; exec sleep 600" || exit 1
+for term in $terms; do
+    open_pane "$term" "env TERM=$term COMSPEC= LANG=C.UTF-8 '$demo' 2>'$work/errors';
+        echo DEMO-EXIT=\$?; exec sleep 600" || exit 1
     wait_for "ready"
     expect_state '#{mouse_any_flag}#{mouse_sgr_flag}' 11 "mouse reporting"
 
     menu Dialogs Input "Type a line"
-    tm send-keys -t "$term" -l "by mouse"
-    on "Ok  "
+    keys -l "by mouse"
+    click_on "Ok  "
     wait_for "input: by mouse"
     wait_gone "Pop-up"
     menu Dialogs Input "Type a line"
-    on Cancel
+    click_on Cancel
     wait_for "input: cancelled"
     menu Dialogs Message "ten rows"
-    on "Cancel │" # the button, not the word in the text
+    click_on "Cancel │" # the button, not the word in the text
     wait_for "message: 252"
     menu Dialogs Pop-up "Checked"
-    on First
+    click_on First
     wait_for "popup: 253"
     menu Controls "Show controls" "Check me"
-    on Close
+    click_on Close
     wait_for "controls: 253"
 
     # The command starts on the press on its item; the release goes to the
@@ -71,20 +53,18 @@ for term in tmux-256color screen-256color xterm-256color; do
     wait_for "quartz-demo ran this command"
     expect_state '#{alternate_on}' 0 "while the command's output shows"
     expect_state '#{mouse_any_flag}' 0 "while the command's output shows"
-    tm send-keys -t "$term" x
+    keys x
     wait_for "command: back from the command"
     expect_state '#{alternate_on}' 1 "back from the command"
     wait_gone "Press any key"
     # The first click after the command is a click.
     menu Dialogs Input "Type a line"
-    on Cancel
+    click_on Cancel
     wait_for "input: cancelled"
 
     menu Exit Quit "DEMO-EXIT=0"
     expect_state '#{alternate_on}#{mouse_any_flag}#{mouse_sgr_flag}' 000 "after Quit"
-    if [ -s "$work/errors" ]; then
-        fail "quartz-demo wrote diagnostics: $(cat "$work/errors")"
-    fi
-    tm kill-session -t "$term"
+    no_diagnostics "$work/errors" quartz-demo
+    tm kill-session -t "$pane"
 done
-echo "quartz-demo: menus, dialogs and the command runner work with the mouse"
+passed "quartz-demo: menus, dialogs and the command runner work with the mouse"

@@ -11,33 +11,7 @@ demo=$build/quartz-demo
 
 name=scroller
 . "$(dirname "$0")/common.sh"
-
-session=""
-screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
-fail() {
-    echo "FAIL ($session): $1"
-    screen
-    exit 1
-}
-wait_for() { pane_poll shows "$session" "$1" || fail "the screen never showed: $1"; }
-wait_gone() { pane_poll gone "$session" "$1" || fail "the screen kept showing: $1"; }
-keys() { tm send-keys -t "$session" "$@"; }
-
-# SGR mouse reports at a 0-based cell: press, drag, release, a click and a
-# wheel notch down.
-sgr() { printf '\033[<%d;%d;%d%s' "$1" $(($2 + 1)) $(($3 + 1)) "$4" | od -An -tx1; }
-# shellcheck disable=SC2046
-press() { keys -H $(sgr 0 "$1" "$2" M); }
-# shellcheck disable=SC2046
-drag() { keys -H $(sgr 32 "$1" "$2" M); }
-# shellcheck disable=SC2046
-release() { keys -H $(sgr 0 "$1" "$2" m); }
-click() {
-    press "$1" "$2"
-    release "$1" "$2"
-}
-# shellcheck disable=SC2046
-wheel_down() { keys -H $(sgr 65 "$1" "$2" M); }
+. "$(dirname "$0")/pane_state.sh"
 
 # The buttons are labelled by column (A to F) and row (1 to 9); shown and
 # hidden check which of them are on the screen.
@@ -49,11 +23,10 @@ hidden() { for b in "$@"; do wait_gone " $b "; done; }
 # (columns 9 to 55).
 thumb_row() { echo $(($(screen | grep -n '▒│ *│$' | head -1 | cut -d: -f1) - 1)); }
 
-for term in tmux-256color screen-256color xterm-256color; do
+for term in $terms; do
     session=$(echo "$term" | tr -d -)
     errors=$work/$session.errors
-    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$work' && TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
+    open_pane "$session" "cd '$work' && TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
     wait_for "ready"
 
     click 12 1 # the Controls title
@@ -89,19 +62,6 @@ for term in tmux-256color screen-256color xterm-256color; do
 
     keys Escape
     wait_gone "The scroll bars, the wheel"
-    keys e
-    wait_for "Quit"
-    keys q
-    tries=0
-    while tm has-session -t "$session" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -lt 200 ] || fail "quartz-demo did not end after Quit"
-        sleep 0.05
-    done
-    if [ -s "$errors" ]; then
-        echo "FAIL ($session): quartz-demo wrote diagnostics:"
-        cat "$errors"
-        exit 1
-    fi
+    quit_demo "$errors"
 done
-echo "quartz-demo: the scroller scrolls with the mouse under every TERM"
+passed "quartz-demo: the scroller scrolls with the mouse under every TERM"

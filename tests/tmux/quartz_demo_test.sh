@@ -9,26 +9,8 @@ demo=$build/quartz-demo
 name=demo
 . "$(dirname "$0")/common.sh"
 
-screen() { tm capture-pane -p -t demo 2>/dev/null; }
-
-wait_for() {
-    pane_poll shows demo "$1" && return 0
-    echo "FAIL: the screen never showed: $1"
-    screen
-    exit 1
-}
-
-wait_gone() {
-    pane_poll gone demo "$1" && return 0
-    echo "FAIL: the screen kept showing: $1"
-    screen
-    exit 1
-}
-
-keys() { tm send-keys -t demo "$@"; }
-
 errors=$work/errors
-tm -f /dev/null new-session -d -s demo -x 80 -y 25 "LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
+open_pane demo "LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
 wait_for "ready"
 
 # Opens the Dialogs drop-down and chooses an item by its letter; waits for
@@ -69,20 +51,5 @@ keys c; wait_for "Show controls"; keys Enter; wait_for "Check me"; keys Escape
 wait_for "controls: 254"
 
 # Quit ends the program and the session with it.
-keys e; wait_for "Quit"; keys q
-tries=0
-while tm has-session -t demo 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ $tries -ge 200 ]; then
-        echo "FAIL: quartz-demo did not end after Quit"
-        screen
-        exit 1
-    fi
-    sleep 0.05
-done
-if [ -s "$errors" ]; then
-    echo "FAIL: quartz-demo wrote diagnostics:"
-    cat "$errors"
-    exit 1
-fi
-echo "quartz-demo: every dialog reported its result"
+quit_demo "$errors"
+passed "quartz-demo: every dialog reported its result"

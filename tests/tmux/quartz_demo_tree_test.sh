@@ -12,54 +12,28 @@ demo=$build/quartz-demo
 
 name=tree
 . "$(dirname "$0")/common.sh"
-
-session=""
-screen() { tm capture-pane -p -t "$session" 2>/dev/null; }
-fail() {
-    echo "FAIL ($session): $1"
-    screen
-    exit 1
-}
-wait_for() { pane_poll shows "$session" "$1" || fail "the screen never showed: $1"; }
-wait_gone() { pane_poll gone "$session" "$1" || fail "the screen kept showing: $1"; }
-keys() { tm send-keys -t "$session" "$@"; }
-
-# SGR mouse reports at a 0-based cell: a click, a wheel notch down and a
-# move with no button.
-sgr() { printf '\033[<%d;%d;%d%s' "$1" $(($2 + 1)) $(($3 + 1)) "$4" | od -An -tx1; }
-# shellcheck disable=SC2046
-click() { keys -H $(sgr 0 "$1" "$2" M) $(sgr 0 "$1" "$2" m); }
-# shellcheck disable=SC2046
-wheel_down() { keys -H $(sgr 65 "$1" "$2" M); }
-# shellcheck disable=SC2046
-point_at() { keys -H $(sgr 35 "$1" "$2" M); }
+. "$(dirname "$0")/pane_state.sh"
 
 # The outline's interior starts at screen cell (22, 4): an item of level n
 # shows its glyph (or, for a leaf, a blank) at column 22 + 2n. at_row
 # waits until the tree row (0-based screen row) shows that text from the
 # tree's left frame on.
-at_row() {
-    tries=0
-    while [ $tries -lt 400 ]; do
-        screen | sed -n "$(($1 + 1))p" | grep -qF "││$2 " && return 0
-        tries=$((tries + 1))
-        sleep 0.05
-    done
-    fail "row $1 does not show '$2': $(screen | sed -n "$(($1 + 1))p")"
-}
+tree_row_shows() { row "$1" | grep -qF "││$2 "; }
+at_row() { poll tree_row_shows "$1" "$2" || fail "row $1 does not show '$2': $(row "$1")"; }
 
 # The last background colour set before a label on a row: blue (44) for
-# the selected item's label, black (40, or none at all) for the others.
+# the selected item's label, black (40, or none at all) for the others;
+# highlighted ROW LABEL: the label on the row is on blue.
 background_of() {
-    tm capture-pane -e -p -t "$session" | sed -n "$(($1 + 1))p" | sed "s/$2.*//" |
+    tm capture-pane -e -p -t "$pane" | sed -n "$(($1 + 1))p" | sed "s/$2.*//" |
         grep -o '\[4[0-7]m' | tail -1
 }
+highlighted() { [ "$(background_of "$1" "$2")" = "[44m" ]; }
 
-for term in tmux-256color screen-256color xterm-256color; do
+for term in $terms; do
     session=$(echo "$term" | tr -d -)
     errors=$work/$session.errors
-    tm -f /dev/null new-session -d -s "$session" -x 80 -y 25 \
-        "cd '$work' && TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
+    open_pane "$session" "cd '$work' && TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
     wait_for "ready"
 
     click 12 1 # the Controls title
@@ -70,8 +44,8 @@ for term in tmux-256color screen-256color xterm-256color; do
     at_row 5 "  +Shell"
     at_row 6 "  +Toolkit"
     at_row 7 "  +Platform"
-    [ "$(background_of 4 KESTREL)" = "[44m" ] || fail "the selected root is not highlighted"
-    [ "$(tm display -p -t "$session" '#{cursor_flag}')" = 0 ] || fail "a cursor shows over the tree"
+    highlighted 4 KESTREL || fail "the selected root is not highlighted"
+    [ "$(flag cursor_flag)" = 0 ] || fail "a cursor shows over the tree"
 
     click 30 6 # Toolkit opens
     at_row 6 "  -Toolkit"
@@ -81,24 +55,19 @@ for term in tmux-256color screen-256color xterm-256color; do
     keys Down Down Enter # Controls opens: twelve rows for eleven
     at_row 9 "       Buttons"
     at_row 14 "    +Dialogs"
-    screen | sed -n 5p | grep -q "KESTREL *▲│" ||
+    row 4 | grep -q "KESTREL *▲│" ||
         fail "the vertical scroll bar did not appear"
     keys Down
     wait_for "tree: Buttons"
     keys Down
     wait_for "tree: Edit"
-    [ "$(background_of 10 Edit)" = "[44m" ] || fail "Edit is not highlighted"
-    [ "$(background_of 9 Buttons)" != "[44m" ] || fail "Buttons is still highlighted"
+    highlighted 10 Edit || fail "Edit is not highlighted"
+    highlighted 9 Buttons && fail "Buttons is still highlighted"
 
     click 30 11 # a leaf chosen with the mouse
     wait_for "tree: List box"
     point_at 70 22 # the pointer inverts the cell it is on: away from the label
-    tries=0
-    until [ "$(background_of 11 "List box")" = "[44m" ]; do
-        tries=$((tries + 1))
-        [ $tries -lt 400 ] || fail "List box is not highlighted"
-        sleep 0.05
-    done
+    poll highlighted 11 "List box" || fail "List box is not highlighted"
 
     wheel_down 30 8 # one row is all there is to scroll
     at_row 4 "  +Shell"
@@ -108,19 +77,6 @@ for term in tmux-256color screen-256color xterm-256color; do
     wait_gone "Enter or a click opens"
     wait_for "tree: List box"
 
-    keys e
-    wait_for "Quit"
-    keys q
-    tries=0
-    while tm has-session -t "$session" 2>/dev/null; do
-        tries=$((tries + 1))
-        [ $tries -lt 200 ] || fail "quartz-demo did not end after Quit"
-        sleep 0.05
-    done
-    if [ -s "$errors" ]; then
-        echo "FAIL ($session): quartz-demo wrote diagnostics:"
-        cat "$errors"
-        exit 1
-    fi
+    quit_demo "$errors"
 done
-echo "quartz-demo: the tree opens, chooses and scrolls under every TERM"
+passed "quartz-demo: the tree opens, chooses and scrolls under every TERM"

@@ -14,55 +14,41 @@ name=stop
 . "$(dirname "$0")/common.sh"
 . "$(dirname "$0")/pane_state.sh"
 
-fail() {
-    echo "FAIL ($term): $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t "$term" 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows "$term" "$1" || fail "the screen never showed: $1 ($2)"; }
-
-expect_state() {
-    state_poll "$term" "$1" "$2" || fail "$3: $1 is $(pane_state "$term" "$1"), not $2"
-}
-
 modes='#{alternate_on} #{mouse_any_flag}#{mouse_sgr_flag} #{cursor_flag}'
 
-for term in tmux-256color screen-256color xterm-256color; do
-    tm new-session -d -s "$term" -x 80 -y 25 \
-        "env PS1='SHELL-PROMPT\$ ' bash --norc --noprofile -i" || exit 1
+for term in $terms; do
+    open_pane "$term" "env PS1='SHELL-PROMPT\$ ' bash --norc --noprofile -i" || exit 1
     wait_for "SHELL-PROMPT$" "the shell's prompt"
-    tm send-keys -t "$term" -l "TERM=$term LANG=C.UTF-8 '$demo'"
-    tm send-keys -t "$term" Enter
+    keys -l "TERM=$term LANG=C.UTF-8 '$demo'"
+    keys Enter
     wait_for "ready" "the demo's start"
-    tm send-keys -t "$term" d i
+    keys d i
     wait_for "Type a line" "the input dialog"
-    tm send-keys -t "$term" -l "kept"
+    keys -l "kept"
     expect_state "$modes #{cursor_x} #{cursor_y}" "1 11 1 26 10" "the entry's cursor before the stop"
-    pid=$(pgrep -P "$(pane_state "$term" '#{pane_pid}')")
+    pid=$(pgrep -P "$(flag pane_pid)")
     [ -n "$pid" ] || fail "no demo process under the shell"
 
     kill -TSTP "$pid"
     wait_for "Stopped" "the shell's report of the stop"
     expect_state "$modes" "0 00 1" "the shell's prompt after the stop"
-    tm capture-pane -p -t "$term" | grep -qF "Type a line" &&
+    screen | grep -qF "Type a line" &&
         fail "the prompt is on the program's screen"
 
-    tm send-keys -t "$term" -l "fg"
-    tm send-keys -t "$term" Enter
+    keys -l "fg"
+    keys Enter
     wait_for "Type a line" "the dialog repainted after fg"
     expect_state "$modes #{cursor_x} #{cursor_y}" "1 11 1 26 10" "the entry's cursor after fg"
     # Keys go to the program at once: no Enter is needed for them.
-    tm send-keys -t "$term" -l "+on"
+    keys -l "+on"
     expect_state '#{cursor_x}' 29 "typing after fg"
-    tm send-keys -t "$term" Tab Tab Enter
+    keys Tab Tab Enter
     wait_for "input: kept+on" "the dialog's result after fg"
-    tm send-keys -t "$term" e q
+    keys e q
     expect_state "$modes" "0 00 1" "the terminal after Quit"
-    tm send-keys -t "$term" -l 'echo "DEMO-EXIT=$?"'
-    tm send-keys -t "$term" Enter
+    keys -l 'echo "DEMO-EXIT=$?"'
+    keys Enter
     wait_for "DEMO-EXIT=0" "the demo's exit status"
-    tm kill-session -t "$term"
+    tm kill-session -t "$pane"
 done
-echo "stop and continue: the shell gets the terminal back, fg takes it again"
+passed "stop and continue: the shell gets the terminal back, fg takes it again"

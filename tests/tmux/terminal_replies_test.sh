@@ -15,43 +15,26 @@ done
 name=replies
 . "$(dirname "$0")/common.sh"
 
-fail() {
-    echo "FAIL ($term): $1"
-    echo "---- pane ----"
-    tm capture-pane -p -t "$term" 2>/dev/null
-    exit 1
-}
-
-wait_for() { pane_poll shows "$term" "$1" || fail "the screen never showed: $1 ($2)"; }
-
-# bytes PANE TEXT: the text (printf escapes) as raw bytes on the pane's input.
-bytes() {
-    # shellcheck disable=SC2046
-    tm send-keys -t "$1" -H $(printf "$2" | od -An -tx1)
-}
-
-for term in tmux-256color screen-256color xterm-256color; do
-    tm new-session -d -s "$term" -x 80 -y 25 \
-        "env TERM=$term LANG=C.UTF-8 '$demo'" || exit 1
+for term in $terms; do
+    open_pane "$term" "env TERM=$term LANG=C.UTF-8 '$demo'" || exit 1
     wait_for "ready" "the demo's start"
-    tm send-keys -t "$term" d i
+    keys d i
     wait_for "Type a line" "the input dialog"
-    bytes "$term" '\033]2;HIJACK\007ok\033P1$r0m\033\\!\033_APC\033\\'
-    tm send-keys -t "$term" Tab Tab Enter
+    send_bytes '\033]2;HIJACK\007ok\033P1$r0m\033\\!\033_APC\033\\'
+    keys Tab Tab Enter
     wait_for "input: ok!" "only the typed text in the entry"
-    tm kill-session -t "$term"
+    tm kill-session -t "$pane"
 
     # The command asks for the cursor's position and ends before the answer
     # is read: the answer waits in the input for the key prompt.
-    tm new-session -d -s "$term" -x 80 -y 25 \
-        "env TERM=$term COMSPEC= '$tool' 'printf \"\\033[6n\"'; exec sleep 600" || exit 1
+    open_pane "$term" "env TERM=$term COMSPEC= '$tool' 'printf \"\\033[6n\"'; exec sleep 600" || exit 1
     wait_for "RUNCOMMAND FULL SCREEN" "the tool's display"
-    tm send-keys -t "$term" x
+    keys x
     wait_for "Press any key to return." "the key prompt after the command"
-    tm send-keys -t "$term" y
+    keys y
     wait_for "RUNCOMMAND FULL SCREEN" "the display after the key"
-    tm send-keys -t "$term" z
+    keys z
     wait_for "command status 0, key 79" "the key that ended the wait was y"
-    tm kill-session -t "$term"
+    tm kill-session -t "$pane"
 done
-echo "terminal replies: none of them acts as a key"
+passed "terminal replies: none of them acts as a key"
