@@ -38,7 +38,9 @@ void wm_redraw_all(widget *top); // whole screen in one copy, top (null: wm_acti
 void wm_redraw(widget *w);       // one widget in place, inside its ancestors' interiors
 void wm_next_window();           // F6
 
-// Steps of the main loop.
+// Steps of the main loop. One turn: a visible window made active (false
+// when there is none), then one event waited for and dispatched.
+bool wm_run_once();
 void wm_pick_active(); // the topmost visible window becomes active and gets the focus
 uint8_t wm_dispatch_key(const key_event &k);
 uint8_t wm_dispatch_mouse(const mouse_event &m);

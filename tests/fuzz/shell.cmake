@@ -3,6 +3,7 @@
 # are linked. The sandbox and the session runner are the harness, built
 # without coverage so that only the program's own paths guide the fuzzing.
 add_library(shell_fuzz_harness STATIC ${CMAKE_SOURCE_DIR}/tests/support/shell_sandbox.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/scratch.cpp
     ${CMAKE_SOURCE_DIR}/tests/support/sandbox_session.cpp)
 target_include_directories(shell_fuzz_harness PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(shell_fuzz_harness PRIVATE KESTREL_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -7,83 +7,23 @@
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
-#include <ftw.h>
 #include <sched.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "support/scratch.h"
 
 const char *const shell_sandbox::LINK_NAME = "\x7FOUTSIDE";
 const char *const shell_sandbox::FILE_LINK = "D:\\DATA\\NOTES.TXT";
 
 namespace {
 
-// Make every directory writable again first, so read-only entries never
-// keep a tree from going.
-int unlock(const char *path, const struct stat *status, int type, FTW *) {
-    if (type == FTW_D || type == FTW_DP) {
-        chmod(path, (status->st_mode & 07777) | S_IRWXU);
-    }
-    return 0;
-}
-
-int remove_entry(const char *path, const struct stat *, int type, FTW *) {
-    if (type == FTW_DP) {
-        rmdir(path);
-    } else {
-        unlink(path);
-    }
-    return 0;
-}
-
-void remove_tree(const std::string &dir) {
-    nftw(dir.c_str(), unlock, 16, FTW_PHYS);
-    nftw(dir.c_str(), remove_entry, 16, FTW_PHYS | FTW_DEPTH);
-}
-
-bool supports_xattrs(const std::string &dir) {
-    std::string probe = dir + "/.xattr-probe";
-    std::ofstream(probe).put('x');
-    bool ok = setxattr(probe.c_str(), "user.kestrel-probe", "1", 1, 0) == 0;
-    unlink(probe.c_str());
-    return ok;
-}
-
-std::string make_temp_dir(const std::string &parent) {
-    std::string pattern = parent + "/kestrel-sandbox-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return "";
-    }
-    char *canonical = realpath(pattern.c_str(), nullptr);
-    std::string result = canonical ? canonical : pattern;
-    std::free(canonical);
-    return result;
-}
-
-// A scratch folder where files can carry DOS attributes: the temporary
-// folder, or the build folder where the temporary one keeps none.
+// A scratch folder where files can carry DOS attributes.
 std::string make_scratch_folder() {
-    const char *tmp = std::getenv("TMPDIR");
-    std::string folder = make_temp_dir(tmp && *tmp ? tmp : "/tmp");
-#ifdef KESTREL_BINARY_DIR
-    if (folder.empty() || !supports_xattrs(folder)) {
-        std::string other = std::string(KESTREL_BINARY_DIR) + "/tmp";
-        mkdir(other.c_str(), 0777);
-        std::string candidate = make_temp_dir(other);
-        if (!candidate.empty() && supports_xattrs(candidate)) {
-            if (!folder.empty()) {
-                remove_tree(folder);
-            }
-            folder = candidate;
-        } else if (!candidate.empty()) {
-            remove_tree(candidate);
-        }
-    }
-#endif
+    std::string folder = make_scratch_dir("kestrel-sandbox");
     if (folder.empty()) {
         throw std::runtime_error("cannot create the sandbox folder");
     }

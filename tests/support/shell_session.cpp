@@ -29,17 +29,7 @@ shell_session::~shell_session() {
 }
 
 void shell_session::run_script() {
-    while (console.steps_left() > 0) {
-        if (wm_active == nullptr || !(wm_active->flags & widget::visible)) {
-            wm_pick_active();
-        }
-        event e;
-        event_wait(&e);
-        if (e.type == EVENT_KEY) {
-            wm_dispatch_key(e.key);
-        } else {
-            wm_dispatch_mouse(e.mouse);
-        }
+    while (console.steps_left() > 0 && wm_run_once()) {
     }
 }
 

@@ -4,88 +4,22 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
-#include <ftw.h>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
-
-namespace {
-
-bool supports_xattrs(const std::string &dir) {
-    std::string probe = dir + "/.xattr-probe";
-    std::ofstream(probe).put('x');
-    bool ok = setxattr(probe.c_str(), "user.kestrel-probe", "1", 1, 0) == 0;
-    unlink(probe.c_str());
-    return ok;
-}
-
-std::string make_temp_dir(const std::string &base) {
-    std::string pattern = base + "/kestrel-drive-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        return "";
-    }
-    char *canonical = realpath(pattern.c_str(), nullptr);
-    std::string result = canonical ? canonical : pattern;
-    std::free(canonical);
-    return result;
-}
-
-// Make every directory writable again first, so read-only test files and
-// directories never keep a tree from going.
-int unlock(const char *path, const struct stat *status, int type, FTW *) {
-    if (type == FTW_D || type == FTW_DP) {
-        chmod(path, (status->st_mode & 07777) | S_IRWXU);
-    }
-    return 0;
-}
-
-int remove_entry(const char *path, const struct stat *, int type, FTW *) {
-    if (type == FTW_DP) {
-        rmdir(path);
-    } else {
-        unlink(path);
-    }
-    return 0;
-}
-
-void remove_tree(const std::string &dir) {
-    nftw(dir.c_str(), unlock, 16, FTW_PHYS);
-    nftw(dir.c_str(), remove_entry, 16, FTW_PHYS | FTW_DEPTH);
-}
-
-} // namespace
+#include "support/scratch.h"
 
 temp_drives::temp_drives(int count) {
     char cwd[PATH_MAX];
     if (getcwd(cwd, sizeof cwd)) {
         saved_cwd_ = cwd;
     }
-    const char *tmp = std::getenv("TMPDIR");
-    std::string base = tmp && *tmp ? tmp : "/tmp";
-    std::string probe = make_temp_dir(base);
-    if (probe.empty() || !supports_xattrs(probe)) {
-        // Some temporary file systems keep no user attributes; the build
-        // directory's usually does.
-        std::string other = std::string(KESTREL_BINARY_DIR) + "/tmp";
-        mkdir(other.c_str(), 0777);
-        std::string candidate = make_temp_dir(other);
-        if (!candidate.empty() && supports_xattrs(candidate)) {
-            base = other;
-        }
-        if (!candidate.empty()) {
-            remove_tree(candidate);
-        }
-    }
-    if (!probe.empty()) {
-        remove_tree(probe);
-    }
     std::string setting;
     for (int i = 0; i < count; ++i) {
-        std::string dir = make_temp_dir(base);
+        std::string dir = make_scratch_dir("kestrel-drive");
         if (dir.empty()) {
             throw std::runtime_error("cannot create a temporary drive");
         }

@@ -249,24 +249,25 @@ void wm_close_all() {
     }
 }
 
+bool wm_run_once() {
+    if (wm_active == nullptr || !is_visible(wm_active)) {
+        wm_pick_active();
+        if (wm_active == nullptr) {
+            return false;
+        }
+    }
+    event e;
+    event_wait(&e);
+    if (e.type == EVENT_KEY) {
+        wm_dispatch_key(e.key);
+    } else {
+        wm_dispatch_mouse(e.mouse);
+    }
+    return true;
+}
+
 void wm_run() {
-    for (;;) {
-        if (wm_quit != 0) {
-            break;
-        }
-        if (wm_active == nullptr || !is_visible(wm_active)) {
-            wm_pick_active();
-            if (wm_active == nullptr) {
-                break;
-            }
-        }
-        event e;
-        event_wait(&e);
-        if (e.type == EVENT_KEY) {
-            wm_dispatch_key(e.key);
-        } else {
-            wm_dispatch_mouse(e.mouse);
-        }
+    while (wm_quit == 0 && wm_run_once()) {
     }
     wm_close_all();
 }
