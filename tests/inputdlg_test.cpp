@@ -15,23 +15,9 @@
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
+#include "support/failing_new.h"
 #include "support/raw_cells.h"
 #include "wm.h"
-
-// The allocation that fails: the n-th nothrow new from now (0 the next one),
-// or none while negative. The dialogs allocate their objects this way.
-int failing_allocation = -1;
-
-void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
-    if (failing_allocation >= 0 && failing_allocation-- == 0) {
-        return nullptr;
-    }
-    try {
-        return ::operator new(size);
-    } catch (const std::bad_alloc &) {
-        return nullptr;
-    }
-}
 
 namespace {
 
