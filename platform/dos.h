@@ -181,6 +181,12 @@ struct dos_dirent {
 };
 dos_dir *dos_opendir(const char *path); // null, dos_errno set
 dos_dirent *dos_readdir(dos_dir *dir);  // null at the end
+// The same entry with only the attribute bits `needed` sure, besides the
+// directory bit: the host is asked no more than those take, so a listing
+// that looks at a few attributes costs less than a status query per entry
+// where the directory itself tells directories from files. The bits not
+// asked for, the size and the time read as 0.
+dos_dirent *dos_readdir_attributes(dos_dir *dir, unsigned needed);
 int dos_closedir(dos_dir *dir);
 
 // ------------------------------------------------------------------ files

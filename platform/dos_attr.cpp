@@ -2,12 +2,14 @@
 // ("0x" and hex digits, or Samba's binary record), with read-only also kept
 // in the write permission; file status.
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -111,24 +113,108 @@ bool parse_binary(blob_reader reader, unsigned &attributes) {
     }
 }
 
-// What a file keeps in its extended attribute: -1 when none can be read.
-int read_stored(const std::string &host, int fd) {
-    std::vector<uint8_t> buffer(256);
-    ssize_t length;
-    for (;;) {
-        length = fd >= 0 ? fgetxattr(fd, ATTRIBUTE_NAME, buffer.data(), buffer.size())
-                         : getxattr(host.c_str(), ATTRIBUTE_NAME, buffer.data(), buffer.size());
-        if (length >= 0 || errno != ERANGE || buffer.size() >= 65536) {
-            break;
-        }
-        buffer.resize(buffer.size() * 4);
+constexpr size_t SMALL_RECORD = 256;     // the text form and Samba's records fit
+constexpr size_t LARGEST_RECORD = 65536; // no more is read
+
+// What a file keeps in its extended attribute, fetched by `read` (getxattr
+// or one of its kin: buffer and size in, length or -1 with errno out): -1
+// when none can be read, `error` the host error of a read that failed.
+template <typename Read> int read_stored_by(Read read, int &error) {
+    uint8_t small[SMALL_RECORD];
+    std::vector<uint8_t> large; // only for a record larger than the usual
+    uint8_t *data = small;
+    size_t size = sizeof small;
+    ssize_t length = read(data, size);
+    while (length < 0 && errno == ERANGE && size < LARGEST_RECORD) {
+        size *= 4;
+        large.resize(size);
+        data = large.data();
+        length = read(data, size);
     }
+    error = length < 0 ? errno : 0;
     unsigned attributes = 0;
-    if (length < 0 ||
-        !dos_host::decode_attributes(buffer.data(), static_cast<size_t>(length), attributes)) {
+    if (length < 0 || !dos_host::decode_attributes(data, static_cast<size_t>(length), attributes)) {
         return -1;
     }
     return static_cast<int>(attributes & 0xFF);
+}
+
+int read_stored(const std::string &host, int fd) {
+    int error;
+    if (fd >= 0) {
+        return read_stored_by(
+            [fd](void *data, size_t size) { return fgetxattr(fd, ATTRIBUTE_NAME, data, size); },
+            error);
+    }
+    return read_stored_by(
+        [&host](void *data, size_t size) {
+            return getxattr(host.c_str(), ATTRIBUTE_NAME, data, size);
+        },
+        error);
+}
+
+// The kernel's read of an extended attribute relative to an open directory
+// (getxattrat); the number is the same on every architecture that has it
+// under one, where the C library does not know it yet.
+#if !defined(SYS_getxattrat) && defined(__linux__) && !defined(__alpha__) && !defined(__mips__)
+#define SYS_getxattrat 464
+#endif
+
+bool kernel_reads_at = true; // until the kernel (or a filter) refuses the call
+
+#ifdef SYS_getxattrat
+struct xattr_args {
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+ssize_t getxattr_at(int directory, const char *name, void *data, size_t size) {
+    xattr_args args{reinterpret_cast<uintptr_t>(data), static_cast<uint32_t>(size), 0};
+    return syscall(SYS_getxattrat, directory, name, 0, ATTRIBUTE_NAME, &args, sizeof args);
+}
+#else
+ssize_t getxattr_at(int, const char *, void *, size_t) {
+    errno = ENOSYS;
+    return -1;
+}
+#endif
+
+unsigned working_changes = 0;
+
+bool is_working_directory(dos_host::open_directory &dir) {
+    if (dir.working < 0 || dir.checked_at != working_changes) {
+        struct stat open_one, working;
+        dir.working = fstat(dir.fd, &open_one) == 0 && stat(".", &working) == 0 &&
+                      open_one.st_dev == working.st_dev && open_one.st_ino == working.st_ino;
+        dir.checked_at = working_changes;
+    }
+    return dir.working != 0;
+}
+
+int read_stored_in(dos_host::open_directory &dir, const char *name) {
+    int error = 0;
+    if (kernel_reads_at) {
+        int stored = read_stored_by(
+            [&](void *data, size_t size) { return getxattr_at(dir.fd, name, data, size); }, error);
+        if (error != ENOSYS && error != EPERM) {
+            return stored;
+        }
+        kernel_reads_at = false;
+    }
+    if (is_working_directory(dir)) {
+        return read_stored_by(
+            [name](void *data, size_t size) { return getxattr(name, ATTRIBUTE_NAME, data, size); },
+            error);
+    }
+    char path[PATH_MAX];
+    int length = std::snprintf(path, sizeof path, "%s/%s", dir.host->c_str(), name);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof path) {
+        return -1; // the host could not name it either
+    }
+    return read_stored_by(
+        [&path](void *data, size_t size) { return getxattr(path, ATTRIBUTE_NAME, data, size); },
+        error);
 }
 
 uint8_t combine(int stored, const struct stat &status, const char *name) {
@@ -202,6 +288,23 @@ uint8_t attributes_of(const std::string &host, const struct stat &status, const 
 
 uint8_t attributes_of_handle(int fd, const struct stat &status, const char *name) {
     return combine(read_stored("", fd), status, name);
+}
+
+int stored_attributes_in(open_directory &dir, const char *name) {
+    return read_stored_in(dir, name);
+}
+
+uint8_t combine_attributes(int stored, const struct stat &status, const char *name) {
+    return combine(stored, status, name);
+}
+
+void read_attributes_at_directory(bool allowed) {
+    kernel_reads_at = allowed;
+}
+
+bool change_working_directory(const char *host) {
+    ++working_changes;
+    return chdir(host) == 0;
 }
 
 void pack_time(time_t when, uint16_t &dos_time, uint16_t &dos_date) {

@@ -107,7 +107,7 @@ std::string host_cwd() {
 }
 
 bool enter_host_dir(int drive, const std::string &path) {
-    return chdir(dos_host::host_of(drive, path).c_str()) == 0;
+    return dos_host::change_working_directory(dos_host::host_of(drive, path).c_str());
 }
 
 // Copy a result into the caller's buffer, or a new one when it gives none.
@@ -382,7 +382,7 @@ int dos_chdir(const char *path) {
         return -1;
     }
     if (where.drive == current) {
-        if (chdir(where.host.c_str()) != 0) {
+        if (!dos_host::change_working_directory(where.host.c_str())) {
             dos_host::set_host_error(errno);
             return -1;
         }

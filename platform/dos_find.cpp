@@ -74,11 +74,22 @@ struct entry_info {
     uint32_t size;
 };
 
-// A directory being read, with where it lies for the entries' status.
+// The name an entry of the host's directory is listed under, or null when
+// it is left out. Every entry's name passes here on its way to a search.
+const char *listed_name(const char *host_name) {
+    return dos_host::expressible(host_name) ? host_name : nullptr;
+}
+
+constexpr unsigned EVERYTHING = 0xFFFF; // every attribute bit, size and time
+
+// A directory being read, with where it lies for the entries' status. An
+// entry costs at most one status query and one read of its extended
+// attribute, both relative to the open directory, and nothing from the heap.
 struct directory_reader {
     DIR *dir = nullptr;
     std::string host;
     std::string parent_host; // what ".." names (the root itself at a root)
+    dos_host::open_directory place;
 
     bool open(const dos_host::location &where) {
         dir = opendir(where.host.c_str());
@@ -88,6 +99,9 @@ struct directory_reader {
         host = where.host;
         std::string parent = where.path.substr(0, where.path.find_last_of('\\'));
         parent_host = dos_host::host_of(where.drive, parent.empty() ? "\\" : parent);
+        place = {};
+        place.fd = dirfd(dir);
+        place.host = &host;
         return true;
     }
 
@@ -98,15 +112,14 @@ struct directory_reader {
         }
     }
 
-    // The next entry a DOS path can name, with its status; null at the end.
-    const char *next(entry_info &info) {
-        while (dirent *entry = readdir(dir)) {
-            const char *name = entry->d_name;
-            if (!dos_host::expressible(name)) {
-                continue;
+    // The next entry a DOS path can name: its name as listed, and the
+    // host's entry; null at the end.
+    const char *next(const dirent *&host_entry) {
+        while (const dirent *entry = readdir(dir)) {
+            if (const char *name = listed_name(entry->d_name)) {
+                host_entry = entry;
+                return name;
             }
-            describe(name, info);
-            return name;
         }
         return nullptr;
     }
@@ -124,25 +137,45 @@ struct directory_reader {
         return dangling;
     }
 
-    void describe(const char *name, entry_info &info) const {
+    // What an entry is, as far as `needed` asks (EVERYTHING, or attribute
+    // bits): its status is asked only for the read-only bit, or where the
+    // directory does not tell a directory from a file itself (a link, or a
+    // file system that leaves the type out); its extended attribute only
+    // for the bits kept there.
+    void describe(const dirent &entry, unsigned needed, entry_info &info) {
+        const char *name = entry.d_name;
+        bool everything = needed == EVERYTHING;
         struct stat status {};
-        bool dot = dos_host::is_dot_name(name);
-        std::string path = dot ? (name[1] ? parent_host : host) : host + "/" + name;
-        bool dangling = false;
-        if (dot) {
-            stat(path.c_str(), &status);
-        } else if (!entry_status(name, status, dangling)) {
-            status = {};
-        }
-        if (dot) {
+        info = {};
+        if (dos_host::is_dot_name(name)) {
+            if (everything) {
+                stat((name[1] ? parent_host : host).c_str(), &status);
+            }
             info.attrib = DOS_A_SUBDIR; // as DOS gives "." and ".."
-        } else if (dangling) {
-            info.attrib = DOS_A_ARCH;
+        } else if (everything || (needed & DOS_A_RDONLY) || entry.d_type == DT_UNKNOWN ||
+                   entry.d_type == DT_LNK) {
+            bool dangling = false;
+            if (!entry_status(name, status, dangling)) {
+                status = {};
+            }
+            info.attrib = dangling ? uint8_t{DOS_A_ARCH} : attributes(name, status, needed);
         } else {
-            info.attrib = dos_host::attributes_of(path, status, name);
+            // Taken as writable: the read-only bit is not asked for.
+            status.st_mode = (entry.d_type == DT_DIR ? S_IFDIR : S_IFREG) | S_IWUSR;
+            info.attrib = attributes(name, status, needed);
+        }
+        if (!everything) {
+            info.attrib &= static_cast<uint8_t>(needed | DOS_A_SUBDIR);
+            return;
         }
         info.size = S_ISDIR(status.st_mode) ? 0 : dos_host::clamp_size(status.st_size);
         dos_host::pack_time(status.st_mtime, info.wr_time, info.wr_date);
+    }
+
+    uint8_t attributes(const char *name, const struct stat &status, unsigned needed) {
+        constexpr unsigned KEPT = DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH;
+        int stored = (needed & KEPT) ? dos_host::stored_attributes_in(place, name) : -1;
+        return dos_host::combine_attributes(stored, status, name);
     }
 };
 
@@ -183,8 +216,13 @@ bool wanted(uint8_t attrib, unsigned mask) {
 unsigned search(dos_find_t *find) {
     dos_find_state *state = find->state;
     entry_info info;
-    while (const char *name = state->reader.next(info)) {
-        if (!matches(state->pattern, name) || !wanted(info.attrib, state->mask)) {
+    const dirent *host_entry;
+    while (const char *name = state->reader.next(host_entry)) {
+        if (!matches(state->pattern, name)) {
+            continue; // told by its name alone, without asking the disk
+        }
+        state->reader.describe(*host_entry, EVERYTHING, info);
+        if (!wanted(info.attrib, state->mask)) {
             continue;
         }
         find->attrib = info.attrib;
@@ -283,24 +321,40 @@ dos_dir *dos_opendir(const char *path) {
     return dir;
 }
 
-dos_dirent *dos_readdir(dos_dir *dir) {
+namespace {
+
+dos_dirent *read_entry(dos_dir *dir, unsigned needed) {
     if (dir == nullptr) {
         dos_host::set_error(DOS_EBADF);
         return nullptr;
     }
     entry_info info;
-    const char *name = dir->reader.next(info);
+    const dirent *host_entry;
+    const char *name = dir->reader.next(host_entry);
     if (name == nullptr) {
         return nullptr;
     }
+    dir->reader.describe(*host_entry, needed, info);
     dos_dirent &entry = dir->entry;
     entry.attrib = info.attrib;
     entry.wr_time = info.wr_time;
     entry.wr_date = info.wr_date;
     entry.size = info.size;
-    std::strncpy(entry.name, name, DOS_NAME_MAX);
-    entry.name[DOS_NAME_MAX] = '\0';
+    size_t length = std::strlen(name);
+    length = length < size_t{DOS_NAME_MAX} ? length : size_t{DOS_NAME_MAX};
+    std::memcpy(entry.name, name, length);
+    entry.name[length] = '\0';
     return &entry;
+}
+
+} // namespace
+
+dos_dirent *dos_readdir(dos_dir *dir) {
+    return read_entry(dir, EVERYTHING);
+}
+
+dos_dirent *dos_readdir_attributes(dos_dir *dir, unsigned needed) {
+    return read_entry(dir, needed & 0xFF);
 }
 
 int dos_closedir(dos_dir *dir) {

@@ -55,6 +55,33 @@ uint8_t attributes_of(const std::string &host, const struct stat &status, const 
 
 uint8_t attributes_of_handle(int fd, const struct stat &status, const char *name);
 
+// A directory being read, whose entries' attributes are read relative to
+// it: through the open directory where the kernel can, by the bare name
+// where the directory is the working directory, and by the whole path
+// only where neither is so.
+struct open_directory {
+    int fd = -1;
+    const std::string *host = nullptr; // its host path
+    // Whether it is the working directory, as found after `checked_at`
+    // working-directory changes; -1 when not yet asked.
+    int working = -1;
+    unsigned checked_at = 0;
+};
+
+// What an entry of an open directory keeps in its extended attribute
+// (through a link, as status goes): -1 when none can be read.
+int stored_attributes_in(open_directory &dir, const char *name);
+
+// The attribute byte from what the file keeps (-1 none), its status and name.
+uint8_t combine_attributes(int stored, const struct stat &status, const char *name);
+
+// Tests take the way a kernel without reads relative to a directory goes.
+void read_attributes_at_directory(bool allowed);
+
+// The process's working directory changes only here, so that a reader
+// that relies on it knows when it moved. false (errno set) on failure.
+bool change_working_directory(const char *host);
+
 // Status of a host file, following links; a link to nothing is reported as
 // the link itself (is_link set) so it can still be seen and deleted.
 bool status_of(const std::string &host, struct stat &status, bool &is_link);

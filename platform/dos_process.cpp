@@ -224,7 +224,8 @@ int dos_system(const char *command) {
     pc_current_console().suspend();
     // Commands run where the user is: the current drive's directory.
     int drive = dos_host::current_drive();
-    if (chdir(dos_host::host_of(drive, dos_host::drive_cwd(drive)).c_str()) != 0) {
+    if (!dos_host::change_working_directory(
+            dos_host::host_of(drive, dos_host::drive_cwd(drive)).c_str())) {
         dos_host::set_host_error(errno);
         return -1;
     }

@@ -1,13 +1,17 @@
 // Directory search and directory streams on temporary drives.
 #include <algorithm>
 #include <dirent.h>
+#include <map>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "platform/dos_host.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -203,6 +207,144 @@ TEST_F(DosSearch, AStreamGivesEveryEntryInTheHostsOrder) {
     EXPECT_EQ(dos_errno, DOS_ENOENT);
     EXPECT_EQ(dos_readdir(nullptr), nullptr);
     EXPECT_EQ(dos_closedir(nullptr), -1);
+}
+
+// Entries whose attributes come from every source: the stored value
+// (also one that says read-only on a writable file), the write permission,
+// a leading dot, a directory, links through to what they name, and a link
+// to nothing.
+class DosStreamAttributes : public testing::Test {
+  protected:
+    using attribute_map = std::map<std::string, unsigned>;
+
+    void SetUp() override {
+        if (!drives.xattrs()) {
+            GTEST_SKIP() << "the temporary drives keep no user extended attributes";
+        }
+        make_entries("C:\\LIST");
+    }
+    void TearDown() override { dos_host::read_attributes_at_directory(true); }
+
+    void make_entries(const std::string &dir, const char *stored_hidden = "0x22") {
+        drives.make_dir(dir);
+        for (const char *name : {"plain", "hid", "sys", "ro_stored", "locked", ".dot"}) {
+            drives.write(dir + "\\" + name, "");
+        }
+        store(dir + "\\hid", stored_hidden);
+        store(dir + "\\sys", "0x4");
+        store(dir + "\\ro_stored", "0x21");
+        chmod(drives.host(dir + "\\locked").c_str(), 0444);
+        drives.make_dir(dir + "\\hdir");
+        store(dir + "\\hdir", "0x12");
+        drives.make_link("hid", dir + "\\to_hid");
+        drives.make_link("nothing", dir + "\\dangling");
+    }
+
+    void store(const std::string &path, const char *value) {
+        ASSERT_EQ(setxattr(drives.host(path).c_str(), "user.DOSATTRIB", value,
+                           std::char_traits<char>::length(value), 0),
+                  0)
+            << path;
+    }
+
+    static attribute_map expected() {
+        return {{".", DOS_A_SUBDIR},
+                {"..", DOS_A_SUBDIR},
+                {"plain", DOS_A_ARCH},
+                {"hid", DOS_A_HIDDEN | DOS_A_ARCH},
+                {"sys", DOS_A_SYSTEM},
+                {"ro_stored", DOS_A_RDONLY | DOS_A_ARCH},
+                {"locked", DOS_A_RDONLY | DOS_A_ARCH},
+                {".dot", DOS_A_HIDDEN | DOS_A_ARCH},
+                {"hdir", DOS_A_SUBDIR | DOS_A_HIDDEN},
+                {"to_hid", DOS_A_HIDDEN | DOS_A_ARCH},
+                {"dangling", DOS_A_ARCH}};
+    }
+
+    // Every entry of a stream with its attribute byte; with `needed` the
+    // entries read with only those bits asked for, whose size and time
+    // must then read as 0.
+    static attribute_map read_stream(const char *path, int needed = -1) {
+        attribute_map found;
+        dos_dir *dir = dos_opendir(path);
+        EXPECT_NE(dir, nullptr) << path;
+        while (dir != nullptr) {
+            dos_dirent *entry = needed < 0
+                                    ? dos_readdir(dir)
+                                    : dos_readdir_attributes(dir, static_cast<unsigned>(needed));
+            if (entry == nullptr) {
+                break;
+            }
+            found[entry->name] = entry->attrib;
+            if (needed >= 0) {
+                EXPECT_EQ(entry->size, 0u) << entry->name;
+                EXPECT_EQ(entry->wr_date, 0u) << entry->name;
+            }
+        }
+        dos_closedir(dir);
+        return found;
+    }
+
+    temp_drives drives;
+};
+
+// The kernel's read relative to the open directory where it has one, the
+// bare name where the directory is the working one, the whole path where
+// it is neither: each reads the same attributes.
+TEST_F(DosStreamAttributes, EveryWayOfReadingTheStoredValueReadsTheSame) {
+    struct {
+        const char *way;
+        bool at_directory;
+        const char *working;
+    } ways[] = {
+        {"relative to the open directory", true, "C:\\"},
+        {"by the bare name in the working directory", false, "C:\\LIST"},
+        {"by the whole path from elsewhere", false, "C:\\"},
+    };
+    for (const auto &way : ways) {
+        dos_host::read_attributes_at_directory(way.at_directory);
+        ASSERT_EQ(dos_chdir(way.working), 0);
+        EXPECT_EQ(read_stream("C:\\LIST"), expected()) << way.way;
+    }
+}
+
+// A stream that reads by bare names relative to the working directory
+// notices when the working directory moves on mid-way: the entries still
+// come with their own attributes, not those of the same names there.
+TEST_F(DosStreamAttributes, AWorkingDirectoryThatMovesMidWayIsNotReadInstead) {
+    make_entries("C:\\OTHER", "0x20"); // the same names; "hid" is not hidden there
+    dos_host::read_attributes_at_directory(false);
+    ASSERT_EQ(dos_chdir("C:\\LIST"), 0);
+    dos_dir *dir = dos_opendir("C:\\LIST");
+    ASSERT_NE(dir, nullptr);
+    attribute_map found;
+    bool moved = false;
+    while (dos_dirent *entry = dos_readdir(dir)) {
+        found[entry->name] = entry->attrib;
+        if (!moved) {
+            ASSERT_EQ(dos_chdir("C:\\OTHER"), 0);
+            moved = true;
+        }
+    }
+    dos_closedir(dir);
+    EXPECT_EQ(found, expected());
+}
+
+// Asked for some bits only, a stream gives exactly those (and the
+// directory bit) as the full read has them.
+TEST_F(DosStreamAttributes, AStreamAskedForSomeBitsGivesThoseAsTheFullReadDoes) {
+    attribute_map full = read_stream("C:\\LIST");
+    ASSERT_EQ(full, expected());
+    for (unsigned needed :
+         {0u, unsigned{DOS_A_HIDDEN | DOS_A_SYSTEM}, unsigned{DOS_A_RDONLY}, unsigned{DOS_A_ARCH},
+          unsigned{DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH}}) {
+        attribute_map some = read_stream("C:\\LIST", static_cast<int>(needed));
+        attribute_map want;
+        for (const auto &[name, attributes] : full) {
+            want[name] = attributes & (needed | DOS_A_SUBDIR);
+        }
+        EXPECT_EQ(some, want) << "bits asked for: " << needed;
+    }
 }
 
 } // namespace
