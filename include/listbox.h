@@ -71,13 +71,34 @@ class listbox : public widget {
     int count() const { return static_cast<int>(items.count); }
 
   private:
+    // Single selection keeps the index of its one selected entry (-1 for
+    // none), so that a choice costs the same in a list of any length; a
+    // choice in multiple selection leaves it unknown until the next walk.
+    int chosen_index = -1;
+    bool chosen_known = true;
+    // What the last draw showed: the first visible entry and the cursor
+    // row; a choice that leaves the view where it was repaints only the
+    // rows it changed. shown_top is -1 when the rows on the screen are not
+    // known to be the list's (nothing drawn yet, entries or the view changed).
+    int shown_top = -1;
+    uint16_t shown_cursor_row = 0;
+    // Rows the next draw repaints alone, when rows_only is set.
+    enum : int { CHANGED_ROWS = 4 };
+    bool rows_only = false;
+    int changed_rows[CHANGED_ROWS] = {};
+    int changed_count = 0;
+
     listbox_item *item(int index) const;
     int first_selected_from(int index) const;
     int visible_rows() const { return h - 2; }
     int overflow() const;
     void update_scroll_bar();
+    void forget_shown() { shown_top = -1; }
     void redraw();
+    void redraw_choice(int before_selected, int now_selected);
+    void mark_row_of(int index);
     void draw_rows();
+    void draw_row(int r);
     bool scroll_to(int new_top); // true when the view moved, within its range
     uint8_t wheel(int notches);
     bool cursor_up();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -600,6 +601,133 @@ TEST_F(listbox_test, a_list_in_a_window_draws_at_its_place_and_chooses_by_the_wi
     mouse_uninstall();
     wm_remove(win);
     delete win;
+}
+
+// The selected entry as a walk over every entry finds it.
+int scanned_selection(const listbox &list) {
+    for (int i = 0; i < list.count(); ++i)
+        if (static_cast<const listbox_item *>(list.items.items[i])->selected)
+            return i;
+    return -1;
+}
+
+TEST_F(listbox_test, single_selection_keeps_the_index_of_its_entry_through_every_change) {
+    listbox list(X, Y, 66, 8);
+    fill(list, 20);
+    struct {
+        const char *step;
+        void (*act)(listbox &);
+        int selected;
+    } steps[] = {
+        {"choose 7", [](listbox &l) { l.choose(7); }, 7},
+        {"choose 3", [](listbox &l) { l.choose(3); }, 3},
+        {"remove after it", [](listbox &l) { l.remove(10); }, 3},
+        {"remove before it", [](listbox &l) { l.remove(0); }, 2},
+        {"remove it", [](listbox &l) { l.remove(2); }, -1},
+        {"select 5", [](listbox &l) { l.select(5, true); }, 5},
+        {"select 5 off", [](listbox &l) { l.select(5, false); }, -1},
+        {"select out of range", [](listbox &l) { l.select(99, true); }, -1},
+        {"a key moves it", [](listbox &l) { l.key_event(DOWN); }, 1},
+        {"multiple adds two",
+         [](listbox &l) {
+             l.multiple = true;
+             l.choose(4);
+             l.choose(9);
+         },
+         1},
+        {"single again clears all but one",
+         [](listbox &l) {
+             l.multiple = false;
+             l.choose(6);
+         },
+         6},
+        {"cleared selection", [](listbox &l) { l.clear_selection(); }, -1},
+        {"choose 0", [](listbox &l) { l.choose(0); }, 0},
+        {"clear", [](listbox &l) { l.clear(); }, -1},
+    };
+    for (const auto &step : steps) {
+        step.act(list);
+        EXPECT_EQ(list.selected(), step.selected) << step.step;
+        EXPECT_EQ(scanned_selection(list), step.selected) << step.step;
+        if (!list.multiple)
+            for (int i = step.selected + 1; i < list.count(); ++i)
+                ASSERT_FALSE(static_cast<listbox_item *>(list.items.items[i])->selected)
+                    << step.step << ": a second entry selected, " << i;
+    }
+}
+
+// The cells of list row r, characters and colours.
+std::vector<uint8_t> row_cells(const std::vector<uint8_t> &page, const listbox &list, int r) {
+    size_t start = (static_cast<size_t>(list.y + 1 + r) * 80 + static_cast<size_t>(list.x + 1)) * 2;
+    return std::vector<uint8_t>(page.begin() + static_cast<long>(start),
+                                page.begin() + static_cast<long>(start) + (list.w - 2) * 2);
+}
+
+// A choice that leaves the view where it is repaints the rows it changed
+// and nothing else, and those rows then look exactly as a whole draw
+// leaves them.
+TEST_F(listbox_test, a_choice_repaints_only_the_rows_it_changed) {
+    listbox list(X, Y, 66, 12); // ten rows
+    fill(list, 100);
+    list.draw();
+    struct {
+        const char *step;
+        void (*act)(listbox &);
+        std::vector<int> repainted; // rows; empty: the whole list
+    } steps[] = {
+        {"Down", [](listbox &l) { l.key_event(DOWN); }, {0, 1}},
+        {"Down", [](listbox &l) { l.key_event(DOWN); }, {1, 2}},
+        {"a click on row 5",
+         [](listbox &l) {
+             l.mouse_event({X + 9, Y + 6, MOUSE_PRESS});
+         },
+         {2, 5}},
+        {"Up", [](listbox &l) { l.key_event(UP); }, {4, 5}},
+        {"the wheel",
+         [](listbox &l) {
+             l.mouse_event({X + 9, Y + 3, MOUSE_WHEEL, 1});
+         },
+         {}},
+        // The selected entry shows on row 1 now, away from the cursor.
+        {"Down", [](listbox &l) { l.key_event(DOWN); }, {1, 4, 5}},
+        {"Down from the last row scrolls",
+         [](listbox &l) {
+             for (int i = 0; i < 5; ++i)
+                 l.key_event(DOWN);
+         },
+         {}},
+        {"Enter on the chosen entry", [](listbox &l) { l.key_event(ENTER); }, {9}},
+        {"multiple: Up moves the cursor only",
+         [](listbox &l) {
+             l.multiple = true;
+             l.key_event(UP);
+         },
+         {8, 9}},
+        {"multiple: a click on another row moves the cursor only",
+         [](listbox &l) {
+             l.mouse_event({X + 9, Y + 3, MOUSE_PRESS});
+         },
+         {2, 8}},
+    };
+    for (const auto &step : steps) {
+        // A mark on every row: the rows left alone keep it.
+        for (int r = 0; r < 10; ++r)
+            screen_put_text(X + 2, static_cast<int16_t>(Y + 1 + r), "!", 1, 0, 0);
+        step.act(list);
+        std::vector<uint8_t> after_step = video_cells();
+        list.draw();
+        std::vector<uint8_t> whole = video_cells();
+        for (int r = 0; r < 10; ++r) {
+            bool repainted =
+                step.repainted.empty() ||
+                std::find(step.repainted.begin(), step.repainted.end(), r) != step.repainted.end();
+            EXPECT_EQ(row_cells(after_step, list, r)[2] != '!', repainted)
+                << step.step << ", row " << r;
+            if (repainted)
+                EXPECT_EQ(row_cells(after_step, list, r), row_cells(whole, list, r))
+                    << step.step << ", row " << r;
+        }
+    }
 }
 
 } // namespace

@@ -23,14 +23,6 @@ void scroll_bar_moved(widget *, void *list) {
     wm_redraw(static_cast<listbox *>(list));
 }
 
-char *copy_of(const char *text) {
-    std::size_t size = std::strlen(text) + 1;
-    char *copy = static_cast<char *>(std::malloc(size));
-    if (copy != nullptr)
-        std::memcpy(copy, text, size);
-    return copy;
-}
-
 // Room for one more entry. The array grows by its step at first and then
 // by its own size, so that listing a large directory does not copy the
 // array once every thirty entries.
@@ -93,6 +85,7 @@ int listbox::top() const {
 }
 
 void listbox::update_scroll_bar() {
+    forget_shown();
     scroll_bar.minimum = overflow();
     scroll_bar.maximum = 0;
     scroll_bar.set_value(0);
@@ -102,18 +95,20 @@ void listbox::update_scroll_bar() {
         scroll_bar.flags &= static_cast<uint16_t>(~widget::visible);
 }
 
+// An entry and its text are one block: a long list costs one allocation
+// per entry.
 int listbox::add(const char *text) {
     int result = -1;
     if (text != nullptr && text[0] != '\0') {
-        auto *entry = static_cast<listbox_item *>(std::malloc(sizeof(listbox_item)));
-        char *copy = entry != nullptr ? copy_of(text) : nullptr;
+        std::size_t size = std::strlen(text) + 1;
+        auto *entry = static_cast<listbox_item *>(std::malloc(sizeof(listbox_item) + size));
         make_room(items);
-        if (copy != nullptr && ptr_array_push(items, entry) == 0) {
-            entry->text = copy;
+        if (entry != nullptr && ptr_array_push(items, entry) == 0) {
+            entry->text = reinterpret_cast<char *>(entry + 1);
+            std::memcpy(entry->text, text, size);
             entry->selected = false;
             result = 0;
         } else {
-            std::free(copy);
             std::free(entry);
         }
     }
@@ -123,20 +118,21 @@ int listbox::add(const char *text) {
 
 void listbox::remove(int index) {
     if (index >= 0 && index < count()) {
-        auto *gone =
-            static_cast<listbox_item *>(ptr_array_remove_at(items, static_cast<uint32_t>(index)));
-        std::free(gone->text);
-        std::free(gone);
+        std::free(ptr_array_remove_at(items, static_cast<uint32_t>(index)));
+        if (chosen_known && index == chosen_index)
+            chosen_index = -1;
+        else if (chosen_known && index < chosen_index)
+            --chosen_index;
     }
     update_scroll_bar();
 }
 
 void listbox::clear() {
-    for (int i = 0; i < count(); ++i) {
-        std::free(item(i)->text);
+    for (int i = 0; i < count(); ++i)
         std::free(item(i));
-    }
     items.count = 0;
+    chosen_index = -1;
+    chosen_known = true;
     cursor_row = 0;
     update_scroll_bar();
 }
@@ -155,7 +151,7 @@ int listbox::first_selected_from(int index) const {
 }
 
 int listbox::selected() const {
-    return first_selected_from(0);
+    return chosen_known ? chosen_index : first_selected_from(0);
 }
 
 int listbox::next_selected(int index) const {
@@ -165,14 +161,28 @@ int listbox::next_selected(int index) const {
 void listbox::select(int index, bool on) {
     if (!multiple)
         clear_selection();
-    if (index >= 0 && index < count())
-        item(index)->selected = on;
+    forget_shown();
+    if (index < 0 || index >= count())
+        return;
+    item(index)->selected = on;
+    if (multiple)
+        chosen_known = false;
+    else
+        chosen_index = on ? index : -1;
 }
 
 void listbox::clear_selection() {
-    for (int i = 0; i < count(); ++i)
-        item(i)->selected = false;
+    if (chosen_known) {
+        if (chosen_index >= 0)
+            item(chosen_index)->selected = false;
+    } else {
+        for (int i = 0; i < count(); ++i)
+            item(i)->selected = false;
+    }
+    chosen_index = -1;
+    chosen_known = true;
     cursor_row = 0;
+    forget_shown();
 }
 
 void listbox::redraw() {
@@ -180,42 +190,97 @@ void listbox::redraw() {
     wm_redraw(this);
 }
 
+// The rows a choice changed: where the cursor was and is, and the entries
+// whose selection changed.
+void listbox::mark_row_of(int index) {
+    int r = index - top();
+    if (r < 0 || r >= visible_rows() || changed_count == CHANGED_ROWS)
+        return;
+    for (int i = 0; i < changed_count; ++i)
+        if (changed_rows[i] == r)
+            return;
+    changed_rows[changed_count++] = r;
+}
+
+// A choice that left the view where the screen shows it repaints only the
+// rows it changed; anything else repaints the whole list. `before` is the
+// entry that lost its selection (-1 none), or -2 when that is not known.
+void listbox::redraw_choice(int before, int now) {
+    if (before < -1 || shown_top < 0 || shown_top != top()) {
+        redraw();
+        return;
+    }
+    int view = top();
+    changed_count = 0;
+    mark_row_of(view + shown_cursor_row);
+    mark_row_of(view + cursor_row);
+    if (before >= 0)
+        mark_row_of(before);
+    if (now >= 0)
+        mark_row_of(now);
+    rows_only = true;
+    redraw();
+    rows_only = false;
+}
+
 void listbox::choose(int index) {
     if (index < 0 || index >= count())
         return;
     listbox_item *chosen = item(index);
-    if (!multiple)
+    int before = -1;
+    if (multiple) {
+        chosen_known = false;
+    } else if (chosen_known) {
+        before = chosen_index != index ? chosen_index : -1;
+        if (before >= 0)
+            item(before)->selected = false;
+    } else {
+        before = -2;
         for (int i = 0; i < count(); ++i)
             if (i != index)
                 item(i)->selected = false;
+    }
     bool was = chosen->selected;
     chosen->selected = multiple ? !was : true;
-    redraw();
+    if (!multiple) {
+        chosen_index = index;
+        chosen_known = true;
+    }
+    redraw_choice(before, index);
     if ((chosen->selected != was || report_all) && callback != nullptr)
         callback(this, user_data);
 }
 
 void listbox::set_title(const char *text) {
     widget_replace_text(title, text);
+    forget_shown();
+}
+
+// A row without an entry is blank, as the fill of the whole list leaves it.
+void listbox::draw_row(int r) {
+    int index = top() + r;
+    int16_t width = narrow(w - 2);
+    int16_t row = narrow(y + 1 + r);
+    uint8_t fg = skin_listbox.foreground, bg = skin_listbox.background;
+    if (index >= count()) {
+        draw_hline(narrow(x + 1), row, 0, width, fg, bg);
+        return;
+    }
+    const listbox_item *entry = item(index);
+    if (r == cursor_row) {
+        fg = skin_listbox.highlight_foreground;
+        bg = skin_listbox.highlight_background;
+    } else if (entry->selected) {
+        fg = skin_listbox.selected_foreground;
+        bg = skin_listbox.selected_background;
+    }
+    draw_hline(narrow(x + 1), row, 0, width, fg, bg);
+    draw_text(narrow(x + 1), row, entry->text, shown_length(entry->text, width), fg, bg);
 }
 
 void listbox::draw_rows() {
-    int first = top();
-    int16_t width = narrow(w - 2);
-    for (int r = 0; r < visible_rows() && first + r < count(); ++r) {
-        const listbox_item *entry = item(first + r);
-        uint8_t fg = skin_listbox.foreground, bg = skin_listbox.background;
-        if (r == cursor_row) {
-            fg = skin_listbox.highlight_foreground;
-            bg = skin_listbox.highlight_background;
-        } else if (entry->selected) {
-            fg = skin_listbox.selected_foreground;
-            bg = skin_listbox.selected_background;
-        }
-        int16_t row = narrow(y + 1 + r);
-        draw_hline(narrow(x + 1), row, 0, width, fg, bg);
-        draw_text(narrow(x + 1), row, entry->text, shown_length(entry->text, width), fg, bg);
-    }
+    for (int r = 0; r < visible_rows() && top() + r < count(); ++r)
+        draw_row(r);
 }
 
 // Drawn in one buffered pass, because a list box is also drawn outside any
@@ -232,18 +297,25 @@ void listbox::draw() {
     rect_intersect(own, clip);
     clip_push(own);
 
-    uint8_t fg = skin_listbox.foreground, bg = skin_listbox.background;
-    draw_fill(x, y, w, h, 0, fg, bg);
-    draw_frame(rect{x, y, w, h}, skin_glyphs, fg, bg);
-    if (title != nullptr) {
-        int length = static_cast<int>(std::strlen(title));
-        if (length >= w)
-            length = w - 2;
-        draw_text(narrow(x + 1), y, title, narrow(length), fg, bg);
+    if (rows_only) {
+        for (int i = 0; i < changed_count; ++i)
+            draw_row(changed_rows[i]);
+    } else {
+        uint8_t fg = skin_listbox.foreground, bg = skin_listbox.background;
+        draw_fill(x, y, w, h, 0, fg, bg);
+        draw_frame(rect{x, y, w, h}, skin_glyphs, fg, bg);
+        if (title != nullptr) {
+            int length = static_cast<int>(std::strlen(title));
+            if (length >= w)
+                length = w - 2;
+            draw_text(narrow(x + 1), y, title, narrow(length), fg, bg);
+        }
+        draw_rows();
+        if (scroll_bar.flags & widget::visible)
+            scroll_bar.draw();
     }
-    draw_rows();
-    if (scroll_bar.flags & widget::visible)
-        scroll_bar.draw();
+    shown_top = top();
+    shown_cursor_row = cursor_row;
 
     clip_pop();
     if (starts_buffering)
@@ -304,7 +376,7 @@ bool listbox::cursor_to(int index) {
 uint8_t listbox::moved(bool moved) {
     if (moved) {
         if (multiple)
-            redraw();
+            redraw_choice(-1, -1);
         else
             choose(top() + cursor_row);
     }
@@ -359,7 +431,7 @@ uint8_t listbox::mouse_event(const struct mouse_event &mouse) {
     int r = mouse.y - y - 1;
     if (multiple && r != cursor_row) {
         cursor_row = static_cast<uint16_t>(r);
-        redraw();
+        redraw_choice(-1, -1);
         return RESULT_IGNORED;
     }
     cursor_row = static_cast<uint16_t>(r);
@@ -369,6 +441,7 @@ uint8_t listbox::mouse_event(const struct mouse_event &mouse) {
 
 void listbox::move(int16_t x_, int16_t y_) {
     widget::move(x_, y_);
+    forget_shown();
     scroll_bar.move(narrow(x + w - 1), narrow(y + 1));
 }
 
