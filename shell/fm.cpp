@@ -6,6 +6,7 @@
 
 #include "catalog.h"
 #include "fmcommands.h"
+#include "mouse.h"
 #include "platform/dos.h"
 #include "screen.h"
 #include "wm.h"
@@ -85,6 +86,9 @@ const char file_prefix[] = "<FILE> ";
 
 // Set once the window manager owns the window (and its children).
 bool fm_registered = false;
+// Listings built so far: a command that entered a directory has listed it
+// already, and nothing between then and now can change what it showed.
+unsigned listings = 0;
 // Which children the window took; one it could not take stays ours.
 bool child_attached[CHILDREN];
 
@@ -199,6 +203,14 @@ bool shown(uint8_t attributes) {
            !((attributes & DOS_A_SYSTEM) && !show_system);
 }
 
+// The attributes the filters look at: those whose entries are not all shown.
+unsigned filtered_attributes() {
+    return (show_archive ? 0u : unsigned{DOS_A_ARCH}) |
+           (show_hidden ? 0u : unsigned{DOS_A_HIDDEN}) |
+           (show_read_only ? 0u : unsigned{DOS_A_RDONLY}) |
+           (show_system ? 0u : unsigned{DOS_A_SYSTEM});
+}
+
 void list_directory() {
     fm_file_list->clear();
     fm_path_label->set_text(fm_path);
@@ -207,13 +219,14 @@ void list_directory() {
         return; // a directory that cannot be searched lists nothing
     }
     bool root = at_drive_root();
+    unsigned needed = filtered_attributes();
     char text[int{FM_PREFIX_LENGTH} + DOS_NAME_MAX + 1];
-    while (const dos_dirent *entry = dos_readdir(dir)) {
+    while (const dos_dirent *entry = dos_readdir_attributes(dir, needed)) {
         if (is_dot(entry->name) || (root && is_parent(entry->name)) || !shown(entry->attrib)) {
             continue;
         }
-        // The search has asked the file system for each entry's status
-        // (through a link too): its directory bit tells them apart.
+        // The search tells directories from files (through a link too):
+        // its directory bit sets the prefix.
         std::memcpy(text, (entry->attrib & DOS_A_SUBDIR) ? dir_prefix : file_prefix,
                     FM_PREFIX_LENGTH);
         std::strcpy(text + FM_PREFIX_LENGTH, entry->name);
@@ -351,6 +364,7 @@ void fm_release() {
 }
 
 void fm_refresh(menuitem *, uint16_t) {
+    ++listings;
     read_current_directory();
     list_directory();
     fm_last_file = 0;
@@ -388,7 +402,9 @@ void fm_show_attributes(int16_t index) {
     set_flag(fm_edit_items[FM_EDIT_HIDDEN], MENUITEM_CHECKED, attributes & DOS_A_HIDDEN);
     set_flag(fm_edit_items[FM_EDIT_READ_ONLY], MENUITEM_CHECKED, attributes & DOS_A_RDONLY);
     set_flag(fm_edit_items[FM_EDIT_SYSTEM], MENUITEM_CHECKED, attributes & DOS_A_SYSTEM);
-    fm_attr_label->set_text(fm_attr_text);
+    if (fm_attr_label->text == nullptr || std::strcmp(fm_attr_label->text, fm_attr_text) != 0) {
+        fm_attr_label->set_text(fm_attr_text);
+    }
 }
 
 void fm_update_up() {
@@ -430,23 +446,33 @@ void fm_up(menuitem *, uint16_t) {
     fm_navigate("..", NAV_GO);
 }
 
+// A choice in a list has repainted the rows it changed; of the rest only
+// the attribute line can have changed, and it is repainted when it did.
 void fm_file_chosen(widget *, void *) {
     int16_t index = static_cast<int16_t>(fm_file_list->selected());
     if (index == fm_last_file) {
+        unsigned before = listings;
         fm_open(nullptr, 0);
-        fm_refresh();
+        if (listings == before) {
+            fm_refresh(); // a command was run: it may have changed anything
+        }
         return;
     }
+    char shown[sizeof fm_attr_text];
+    std::memcpy(shown, fm_attr_text, sizeof shown);
     fm_show_attributes(index);
     fm_last_file = index;
-    wm_redraw_all(nullptr);
+    if (std::memcmp(shown, fm_attr_text, sizeof shown) != 0) {
+        pointer_hide();
+        wm_redraw(fm_attr_label);
+        pointer_show();
+    }
 }
 
 void fm_drive_chosen(widget *, void *) {
     int16_t index = static_cast<int16_t>(fm_drive_list->selected());
     if (index != fm_last_drive) {
-        fm_last_drive = index;
-        wm_redraw_all(nullptr);
+        fm_last_drive = index; // the list has repainted its rows: nothing else changed
         return;
     }
     const char *text = fm_drive_list->item_text(index);

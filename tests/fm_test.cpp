@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "fm.h"
 #include "platform/dos.h"
 #include "skin.h"
+#include "support/raw_cells.h"
 #include "support/shell_session.h"
 #include "wm.h"
 
@@ -342,6 +344,44 @@ TEST(file_manager, an_entry_chosen_once_shows_its_attributes_and_chosen_again_op
     fm_file_list->choose(dir);
     EXPECT_STREQ(fm_path, "C:\\DIR");
     EXPECT_EQ(fm_history_pos, 1);
+}
+
+// Entering a directory lists it once and repaints the screen once; a move
+// through the list repaints only what it changed (the list's rows, the
+// attribute line), and the screen is then what a whole repaint gives.
+TEST(file_manager, a_directory_entered_is_listed_once_and_a_move_repaints_only_what_changed) {
+    shell_session s(1);
+    NEED_XATTRS(s);
+    s.drives.make_dir("C:\\DIR");
+    s.drives.make_dir("C:\\DIR\\SUB");
+    s.drives.write("C:\\DIR\\PLAIN.TXT", "");
+    s.drives.write("C:\\DIR\\LOCKED.TXT", "");
+    s.drives.write("C:\\DIR\\HIDDEN.TXT", "");
+    set_attributes("C:\\DIR\\LOCKED.TXT", DOS_A_RDONLY);
+    set_attributes("C:\\DIR\\HIDDEN.TXT", DOS_A_HIDDEN);
+    show_hidden = 1;
+    s.open_file_manager();
+    ASSERT_EQ(s.listing(), std::vector<std::string>{"<DIR>  DIR"});
+    // The only entry counts as chosen last: Enter enters it at once.
+    uint16_t repaints = wm_repaints;
+    fm_file_list->key_event({13, SCAN_ENTER});
+    EXPECT_STREQ(fm_path, "C:\\DIR");
+    EXPECT_EQ(s.listing().size(), 5u);
+    EXPECT_EQ(wm_repaints, repaints + 1) << "entered: listed and shown once";
+
+    // Down to the last entry and back up to the first.
+    std::set<std::string> shown;
+    int entries = static_cast<int>(s.listing().size());
+    for (int move = 1; move < 2 * entries - 1; ++move) {
+        repaints = wm_repaints;
+        fm_file_list->key_event({0, move < entries ? SCAN_DOWN : SCAN_UP});
+        EXPECT_EQ(wm_repaints, repaints) << "a move repainted the whole screen";
+        std::vector<uint8_t> moved = video_cells();
+        shown.insert(s.console.text_at(32, 21, 4));
+        wm_redraw_all(nullptr);
+        EXPECT_EQ(moved, video_cells()) << "after move " << move;
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"----", "A---", "--R-", "-H--"}));
 }
 
 TEST(file_manager, what_has_no_attributes_to_show_shows_four_dashes) {
