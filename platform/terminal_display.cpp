@@ -184,9 +184,10 @@ bool terminal_display::open(const char *term, int out_fd, int rows, int columns,
     if (render_fd_ < 0) {
         return false;
     }
-    // Appending: after each frame is taken out the file is cut back to empty.
-    fcntl(render_fd_, F_SETFL, fcntl(render_fd_, F_GETFL) | O_APPEND);
-    render_file_ = fdopen(render_fd_, "a");
+    // Each frame is written from the start of the file and taken out up to
+    // where its writing ended; the file is never cut, so the page it holds
+    // is not given back and taken again for every frame.
+    render_file_ = fdopen(render_fd_, "w");
     input_file_ = std::fopen("/dev/null", "re"); // not inherited by commands
     if (render_file_ == nullptr || input_file_ == nullptr) {
         close();
@@ -232,6 +233,9 @@ void terminal_display::choose_cursor_style(const char *term) {
 
 void terminal_display::setup_colours() {
     colours_ = terminal_colours::none;
+    zero_pair_ = 0;
+    normal_text_.clear();
+    colours_kept_ = false;
     if (!has_colors() || start_color() == ERR) {
         return;
     }
@@ -242,6 +246,15 @@ void terminal_display::setup_colours() {
         for (int pair = 1; pair < 256; ++pair) {
             init_pair(static_cast<short>(pair), ansi_colour(static_cast<uint8_t>(pair & 15), true),
                       ansi_colour(static_cast<uint8_t>(pair >> 4), true));
+        }
+        if (COLOR_PAIRS > 256 && utf8_ && init_pair(256, COLOR_BLACK, COLOR_BLACK) == OK) {
+            zero_pair_ = 256;
+            std::string setaf = capability("setaf"), setab = capability("setab");
+            normal_text_ = capability("sgr0") + capability("op");
+            if (!setaf.empty() && !setab.empty()) {
+                normal_text_ += tiparm(setaf.c_str(), COLOR_BLACK);
+                normal_text_ += tiparm(setab.c_str(), COLOR_BLACK);
+            }
         }
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
         colours_ = terminal_colours::eight;
@@ -257,6 +270,7 @@ void terminal_display::close() {
         set_term(screen_);
         if (!left_) {
             append(cursor_reset_);
+            reset_kept_colours();
         }
         if (!isendwin()) {
             endwin();
@@ -284,10 +298,20 @@ void terminal_display::leave() {
         return;
     }
     append(cursor_reset_);
+    reset_kept_colours();
     endwin();
     forward();
     left_ = true;
     cursor_shape_ = -1;
+}
+
+// Back to the normal attributes the user's own screen expects, where the
+// last frame's colours were kept.
+void terminal_display::reset_kept_colours() {
+    if (colours_kept_) {
+        append(capability("sgr0") + capability("op"));
+        colours_kept_ = false;
+    }
 }
 
 void terminal_display::given_back() {
@@ -297,7 +321,8 @@ void terminal_display::given_back() {
     set_term(screen_);
     endwin();
     std::fflush(render_file_);
-    [[maybe_unused]] int cut = ftruncate(render_fd_, 0); // what the handler sent already
+    lseek(render_fd_, 0, SEEK_SET); // what the handler sent already
+    colours_kept_ = false;          // its text put the attributes back to normal
     left_ = true;
     cursor_shape_ = -1;
 }
@@ -333,6 +358,9 @@ void terminal_display::put_cell(int row, int column, uint8_t ch, uint8_t attr, b
     switch (colours_) {
     case terminal_colours::sixteen:
         pair = static_cast<short>(fg + 16 * bg);
+        if (pair == 0 && zero_pair_ != 0) {
+            pair = zero_pair_;
+        }
         break;
     case terminal_colours::eight:
         if (fg & 8) {
@@ -422,12 +450,14 @@ void terminal_display::draw(const terminal_frame &frame) {
     place_cursor(frame);
     wnoutrefresh(stdscr);
     doupdate();
+    std::string tail;
     if (restyle_cursor_) {
-        append(
-            tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4)); // steady block, underline
+        tail = tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4); // steady block, underline
         restyle_cursor_ = false;
     }
-    forward();
+    // A frame drawn in colours alone keeps them rather than going back to normal.
+    bool keep = zero_pair_ != 0 && !frame.blink && !normal_text_.empty();
+    forward(tail, keep);
 }
 
 // Terminal strings of our own go into the frame after what ncurses wrote.
@@ -438,23 +468,30 @@ void terminal_display::append(const std::string &text) {
     }
 }
 
-// Take what ncurses wrote out of the memory file and send it in one write.
-void terminal_display::forward() {
+// Take what ncurses wrote out of the memory file and send it in one write,
+// with `tail` after it; with keep_colours, without the return to normal
+// attributes that ends it.
+void terminal_display::forward(const std::string &tail, bool keep_colours) {
     std::fflush(render_file_);
-    struct stat info;
-    if (fstat(render_fd_, &info) != 0 || info.st_size <= 0) {
-        last_write_ = 0;
-        return;
+    off_t end = lseek(render_fd_, 0, SEEK_CUR);
+    size_t size = end > 0 ? static_cast<size_t>(end) : 0;
+    buffer_.resize(size + tail.size());
+    ssize_t got = size > 0 ? pread(render_fd_, buffer_.data(), size, 0) : 0;
+    if (size > 0 && lseek(render_fd_, 0, SEEK_SET) != 0) {
+        got = -1;
     }
-    size_t size = static_cast<size_t>(info.st_size);
-    buffer_.resize(size);
-    ssize_t got = pread(render_fd_, buffer_.data(), size, 0);
-    if (ftruncate(render_fd_, 0) != 0 || got <= 0) {
-        last_write_ = 0;
-        return;
+    size = got > 0 ? static_cast<size_t>(got) : 0;
+    size_t normal = normal_text_.size();
+    if (keep_colours && normal > 0 && size >= normal &&
+        std::memcmp(buffer_.data() + size - normal, normal_text_.data(), normal) == 0) {
+        size -= normal;
+        colours_kept_ = true;
     }
-    last_write_ = static_cast<size_t>(got);
-    terminal_write_all(out_fd_, buffer_.data(), last_write_);
+    std::memcpy(buffer_.data() + size, tail.data(), tail.size());
+    last_write_ = size + tail.size();
+    if (last_write_ > 0) {
+        terminal_write_all(out_fd_, buffer_.data(), last_write_);
+    }
 }
 
 void terminal_write_all(int fd, const char *data, size_t size) {

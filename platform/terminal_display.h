@@ -75,8 +75,9 @@ class terminal_display {
     void put_cell(int row, int column, uint8_t ch, uint8_t attr, bool blink);
     void place_cursor(const terminal_frame &frame);
     void forget_shown();
-    void forward();
+    void forward(const std::string &tail = std::string(), bool keep_colours = false);
     void append(const std::string &text);
+    void reset_kept_colours();
 
     screen *screen_ = nullptr;
     std::FILE *render_file_ = nullptr; // ncurses writes here (a memory file)
@@ -93,6 +94,16 @@ class terminal_display {
     std::string cursor_style_; // sets the cursor's shape (Ss or DECSCUSR); empty when none
     std::string cursor_reset_; // and the one that restores the user's style
     std::string exit_text_;
+    // Colours stay set between frames: ncurses ends each frame by going
+    // back to its normal attributes (normal_text_), which the next frame
+    // undoes at once by setting its own colours. Where every cell is drawn
+    // in colours alone (sixteen colours, no blinking, glyphs written as they
+    // are) that ending is not sent, and the terminal keeps the last colours
+    // until the display is left. zero_pair_ stands in for the colour pair 0,
+    // which ncurses takes for the normal attributes.
+    std::string normal_text_;
+    short zero_pair_ = 0;
+    bool colours_kept_ = false;
     std::vector<uint32_t> shown_; // what each terminal cell shows, to skip unchanged ones
     std::vector<char> buffer_;
     size_t last_write_ = 0;
