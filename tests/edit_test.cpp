@@ -396,6 +396,35 @@ TEST_F(edit_test, load_and_set_text_count_line_feeds_and_reset_the_view) {
     EXPECT_EQ(e.load(nullptr, 3), -1);
 }
 
+// The text lies inside the edit's own storage, larger than the gap, at
+// either end of it: the copy overlaps what it replaces.
+TEST_F(edit_test, reloading_from_its_own_text_keeps_the_text_and_its_line_count) {
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    for (int downs : {3, 90}) {
+        SCOPED_TRACE(downs);
+        edit e(X, Y, 20, 6);
+        ASSERT_EQ(e.load(lines.data(), lines.size()), 0);
+        press(e, KEY_DOWN, downs);
+        insert_mode = true;
+        type(e, "#"); // the gap now lies inside the text
+        ASSERT_LT(e.text.gap_end - e.text.gap_start, e.text.length());
+        std::string expected = text_of(e);
+        uint16_t feeds = e.line_feeds;
+        const char *own = e.text.contents();
+        ASSERT_EQ(e.load(own, e.text.length()), 0);
+        EXPECT_EQ(text_of(e), expected);
+        EXPECT_EQ(e.line_feeds, feeds);
+        EXPECT_EQ(view_of(e), (view{}));
+        // A part of its own text, from the middle.
+        own = e.text.contents();
+        ASSERT_EQ(e.load(own + 7, 14), 0);
+        EXPECT_EQ(text_of(e), expected.substr(7, 14));
+        EXPECT_EQ(e.line_feeds, 2);
+    }
+}
+
 TEST_F(edit_test, a_text_too_long_to_load_leaves_the_edit_as_it_was) {
     edit e(X, Y, 20, 6);
     type(e, "keep\nme");
