@@ -43,6 +43,7 @@ class edit : public widget {
     // The same for a NUL-terminated text; null or empty empties the edit.
     int set_text(const char *text);
 
+    // Only while the field holds the focus: the cursor is the focused field's.
     void place_cursor();
 
   private:

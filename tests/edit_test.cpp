@@ -1,18 +1,22 @@
 // The multi-line editor: typing in both modes, Enter, Backspace and Delete
 // across line ends, the cursor keys with the goal column, the view scrolling
 // both ways (and redrawing only then), the line-feed count through loads and
-// edits, the full storage, drawing and the hardware cursor.
+// edits (from its own text too), the full storage, drawing and the hardware
+// cursor, which only the focused field places.
 #include "edit.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "combobox.h"
 #include "entry.h"
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
+#include "spinner.h"
 #include "support/raw_cells.h"
 #include "window.h"
 #include "wm.h"
@@ -498,6 +502,64 @@ TEST_F(edit_test, inside_a_window_the_edit_draws_and_places_the_cursor_in_its_in
     EXPECT_EQ(text_of(*e), "insideab\n");
     EXPECT_EQ(raw_cells(console, 14, 8, 9), "insideab.");
     EXPECT_EQ(console.cursor_row(), 9);
+}
+
+// The cursor belongs to the field that has the focus: drawing, reloading
+// or stepping another text control leaves it in that field, in an active
+// window; a window that lost the focus places it nowhere.
+TEST_F(edit_test, only_the_focused_field_places_the_hardware_cursor) {
+    window w(2, 2, 60, 16);
+    auto *field = new entry(1, 0, 20, 1);
+    auto *text = new edit(1, 2, 30, 6);
+    auto *number = new spinner(1, 9, 10, 1);
+    auto *choice = new combobox(1, 11, 12, 1);
+    auto *second = new entry(30, 0, 20, 1);
+    for (widget *c : std::initializer_list<widget *>{field, text, number, choice, second})
+        ASSERT_EQ(w.add(c), 0);
+    ASSERT_EQ(text->set_text("some text\nmore"), 0);
+    field->set_text("typed");
+    w.focus(); // the first entry
+    press(*text, KEY_END);
+    field->key_event(KEY_RIGHT);
+    const int16_t column = 2 + 1 + 1 + 1, row = 2 + 1; // after the "t"
+    ASSERT_EQ(console.cursor_column(), column);
+    struct {
+        const char *name;
+        void (*action)(window &, edit &, spinner &);
+    } cases[] = {
+        {"the window drawn", [](window &win, edit &, spinner &) { win.draw(); }},
+        {"the window drawn after a move",
+         [](window &win, edit &, spinner &) {
+             win.set_damage(DAMAGE_MOVED);
+             win.draw();
+         }},
+        {"the edit redrawn", [](window &, edit &e, spinner &) { wm_redraw(&e); }},
+        {"the edit reloaded",
+         [](window &, edit &e, spinner &) {
+             e.load(e.text.contents(), e.text.length());
+             wm_redraw(&e);
+         }},
+        {"the spinner set", [](window &, edit &, spinner &s) { s.set_value(42); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.action(w, *text, *number);
+        EXPECT_EQ(console.cursor_column(), column);
+        EXPECT_EQ(console.cursor_row(), row);
+        EXPECT_TRUE(console.cursor_visible());
+    }
+    // Tab takes the cursor along; once the window has lost the focus none
+    // of its fields places it.
+    w.key_event({9, SCAN_TAB});
+    EXPECT_EQ(console.cursor_column(), 2 + 1 + 1 + 1); // the reloaded edit's first cell
+    EXPECT_EQ(console.cursor_row(), 2 + 1 + 2 + 1);
+    w.blur();
+    cursor_move(0, 0);
+    w.set_damage(DAMAGE_MOVED);
+    w.draw();
+    number->set_value(7);
+    EXPECT_EQ(console.cursor_column(), 0);
+    EXPECT_EQ(console.cursor_row(), 0);
 }
 
 } // namespace

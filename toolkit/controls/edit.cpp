@@ -62,6 +62,8 @@ int edit::set_text(const char *new_text) {
 }
 
 void edit::place_cursor() {
+    if (!holds_focus())
+        return;
     int16_t column, row;
     screen_position(column, row);
     cursor_move(static_cast<int16_t>(column + 1 + cursor_x),
