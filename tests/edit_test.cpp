@@ -190,6 +190,37 @@ TEST_F(edit_test, down_and_up_keep_the_goal_column) {
     }
 }
 
+// The goal column counts from the start of the line, not from the view: a
+// short line scrolls the view back, the next long one scrolls it out again.
+TEST_F(edit_test, the_goal_column_is_kept_across_a_horizontal_scroll) {
+    edit e(X, Y, 8, 6); // 6 columns, 4 rows
+    ASSERT_EQ(e.set_text("0123456789abc\nxy\n\nABCDEFGHIJKLMNOP"), 0);
+    press(e, KEY_END);
+    ASSERT_EQ(view_of(e), (view{13, 5, 0, 8, 0, 0}));
+    struct step {
+        key_event key;
+        view after;
+        const char *first_row, *last_row;
+    };
+    const step steps[] = {
+        {KEY_DOWN, {16, 2, 1, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_DOWN, {17, 0, 2, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_DOWN, {31, 5, 3, 8, 0, 0}, "89abc.", "IJKLMN"},
+        {KEY_UP, {17, 0, 2, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_UP, {16, 2, 1, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_UP, {13, 5, 0, 8, 0, 0}, "89abc.", "IJKLMN"},
+    };
+    for (const step &s : steps) {
+        SCOPED_TRACE(testing::Message() << "to " << s.after);
+        press(e, s.key);
+        EXPECT_EQ(view_of(e), s.after);
+        EXPECT_EQ(e.goal_column, 13);
+        EXPECT_EQ(shown(e)[0], s.first_row);
+        EXPECT_EQ(shown(e)[3], s.last_row);
+        expect_cursor_at(e);
+    }
+}
+
 TEST_F(edit_test, up_and_down_keep_the_column_that_backspace_left) {
     edit e(X, Y, 20, 6);
     ASSERT_EQ(e.set_text("abcdef\nabcdef"), 0);
