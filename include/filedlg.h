@@ -69,6 +69,7 @@ class filedlg : public window {
 
   private:
     void show_message(const char *text);
+    void redraw_message();
     void show_path(const char *directory);
     void refill_files();
     void clear_directories();

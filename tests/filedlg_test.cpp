@@ -126,10 +126,14 @@ TEST_F(filedlg_test, the_first_view_shows_the_current_directory_and_what_it_hold
 
 TEST_F(filedlg_test, hidden_adds_hidden_files_at_once_and_read_only_changes_nothing) {
     filedlg &d = open();
+    d.draw();
     toggle(d.read_only_box);
     EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT", "RUN.BAT"}));
     toggle(d.hidden_box);
     EXPECT_EQ(entries(*d.file_list), (list{".HIDDEN", "NOTE.TXT", "RUN.BAT"}));
+    // The message line is drawn again with the list; the Ok button that
+    // lies over its end stays whole.
+    EXPECT_EQ(console.text_at(59, 10, 2), "Ok");
     toggle(d.hidden_box);
     EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT", "RUN.BAT"}));
     // The pattern narrows the list; an empty one is "*.*" again.
@@ -394,7 +398,7 @@ TEST_F(filedlg_test, ok_ends_the_dialog_only_with_the_name_of_a_file) {
     EXPECT_EQ(seen, (std::vector<std::string>{
                         std::string(12, ' ') + "|C:\\DOCS     ",
                         "*.TXT       |C:\\DOCS\\    ",
-                        std::string(12, ' ') + "|C:\\DOCS\\SUB ",
+                        std::string(12, ' ') + "|C:\\DOCS\\SUB\\",
                     }));
 }
 

@@ -183,6 +183,13 @@ void filedlg::show_message(const char *text) {
     message_label->set_text(text);
 }
 
+// The Ok button lies over the message's last columns: it is drawn again
+// after the message.
+void filedlg::redraw_message() {
+    wm_redraw(message_label);
+    wm_redraw(ok_button);
+}
+
 // A directory longer than the label shows its end, where the names that
 // tell directories apart are, after an ellipsis. The buttons cover the
 // label's last columns: only those left of them count.
@@ -318,7 +325,7 @@ void filedlg::refill_files() {
     fill_files();
     file_list->set_damage(DAMAGE_CONTENT);
     wm_redraw(file_list);
-    wm_redraw(message_label);
+    redraw_message();
 }
 
 void filedlg::drive_chosen() {
@@ -431,6 +438,9 @@ void filedlg::apply_name(const char *text) {
         dos_splitpath(buffer, drive, dir, name, ext);
         join(buffer, FILEDLG_PATH_SIZE, drive, dir);
     }
+    // Shown as the directory part of a path, with its trailing separator.
+    char shown[DOS_MAX_PATH];
+    join(shown, sizeof shown, buffer, buffer[0] == '\0' || ends_in_separator(buffer) ? "" : "\\");
     unsigned previous = dos_getdrive();
     bool failed = false;
     if (drive[0] != '\0') {
@@ -446,7 +456,7 @@ void filedlg::apply_name(const char *text) {
         dos_setdrive(previous); // never left on a drive it could not enter
         show_message(unable_text);
     }
-    show_path(buffer);
+    show_path(shown);
     join(buffer, FILEDLG_PATH_SIZE, name, ext);
     name_entry->set_text(buffer);
     if (!failed) {
@@ -508,7 +518,7 @@ char *filedlg::confirm() {
     std::free(text);
     char *path = full_name();
     if (path == nullptr) {
-        wm_redraw(message_label);
+        redraw_message();
     }
     return path;
 }
