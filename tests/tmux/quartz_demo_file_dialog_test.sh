@@ -107,6 +107,17 @@ for term in $terms; do
     wait_gone "Unable to read directory" "the message stayed after going up"
     expect_path 'C:\DOCS' "up from the locked directory"
     wait_for "│NOTE.TXT" "the files are not listed again"
+    # The same by the keys: its name and Ok, then ".." and Ok.
+    to_name
+    keys -l LOCKED
+    keys BTab Enter
+    wait_for "Unable to read directory" "Ok with the unreadable directory's name said nothing"
+    expect_path 'C:\DOCS\LOCKED\' "the locked directory by its name"
+    keys Tab
+    keys -l ..
+    keys BTab Enter
+    wait_gone "Unable to read directory" "the message stayed after .. and Ok"
+    expect_path 'C:\DOCS\' "up from the locked directory by .."
 
     # A path wider than the dialog shows its end; a file there opens.
     to_name
