@@ -135,6 +135,10 @@ enum : uint8_t {
 
 // Get or set the attribute byte. Both return 0 or a DOS error code
 // (2 file not found, 3 path not found, 5 access denied), dos_errno set.
+// Setting them on a symbolic link is refused (5, DOS_ELOOP) and changes
+// nothing, neither the link nor what it leads to. The owner of a read-only
+// entry can change its other attributes: its write permission is lifted
+// for the moment of the change and always put back.
 unsigned dos_getfileattr(const char *path, unsigned *attributes);
 unsigned dos_setfileattr(const char *path, unsigned attributes);
 
