@@ -37,8 +37,8 @@ class pc_console {
     virtual void suspend() {}
 
     // A command starts on the DOS console's terminal, and has ended: while
-    // it runs the terminal is the user's as they set it (Ctrl+C and Ctrl+\
-    // are the command's); before and after, the program's own.
+    // it runs the terminal is the user's as they set it (the command gets
+    // Ctrl+C and Ctrl+\); before and after, the program's own.
     virtual void command_begins() {}
     virtual void command_ended() {}
 
