@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "mouse.h"
@@ -45,14 +44,6 @@ std::string text_of(const label &l) {
 std::string current_directory() {
     char cwd[DOS_MAX_PATH];
     return dos_getcwd(cwd, sizeof cwd) != nullptr ? cwd : "?";
-}
-
-std::string joined(const std::vector<std::string> &names) {
-    std::string out;
-    for (const std::string &name : names) {
-        out += (out.empty() ? "" : ",") + name;
-    }
-    return out;
 }
 
 const std::string unable = "Unable to change directory";
@@ -447,40 +438,40 @@ TEST_F(filedlg_test, a_directory_with_a_long_path_is_entered_and_shows_its_end) 
 
 // A directory the user may enter but not read: the dialog is in it, says
 // it cannot be read, and keeps ".." to go back up, whether it was entered
-// by the drop-down, by a typed name or by a click on the current drive.
+// by the drop-down, by a click on the current drive or by a typed name.
+// Run as an ordinary user, on drives of that user's own: to root every
+// directory is readable.
 TEST_F(filedlg_test, a_directory_that_can_be_entered_but_not_read_keeps_the_way_up) {
-    drives.make_dir("C:\\DOCS\\LOCKED");
-    drives.write("C:\\DOCS\\LOCKED\\SECRET.TXT", "secret");
-    ASSERT_EQ(chmod(drives.root(0).c_str(), 0755), 0);
-    ASSERT_EQ(chmod(drives.host("C:\\DOCS\\LOCKED").c_str(), 0111), 0);
-    std::string seen = as_ordinary_user([&] {
-        if (access(drives.host("C:\\DOCS").c_str(), R_OK | X_OK) != 0) {
-            return std::string("skip: the temporary drive is out of this user's reach");
-        }
-        std::string out;
+    as_ordinary_user([this] {
+        temp_drives own(1);
+        own.make_dir("C:\\DOCS");
+        own.make_dir("C:\\DOCS\\LOCKED");
+        own.write("C:\\DOCS\\NOTE.TXT", "note");
+        own.write("C:\\DOCS\\LOCKED\\SECRET.TXT", "secret");
+        ASSERT_EQ(chmod(own.host("C:\\DOCS\\LOCKED").c_str(), 0111), 0);
+        ASSERT_EQ(dos_chdir("C:\\DOCS"), 0);
         filedlg d(11, 1, 58, 23);
-        auto state = [&] {
-            out += current_directory() + "|" + text_of(*d.message_label) + "|" +
-                   joined(entries(d.directory_box->list)) + "|" +
-                   std::to_string(d.file_list->count()) + "\n";
+        auto expect_locked = [&](const char *how) {
+            SCOPED_TRACE(how);
+            EXPECT_EQ(current_directory(), "C:\\DOCS\\LOCKED");
+            EXPECT_EQ(text_of(*d.message_label), unreadable);
+            EXPECT_EQ(entries(d.directory_box->list), (list{".."}));
+            EXPECT_EQ(d.file_list->count(), 0);
         };
         choose_directory(d, "LOCKED");
-        state();
+        expect_locked("by the drop-down");
         d.drive_list->choose(0); // C:, the current drive
-        state();
+        expect_locked("by the current drive");
         choose_directory(d, "..");
-        state();
+        EXPECT_EQ(current_directory(), "C:\\DOCS");
+        EXPECT_EQ(text_of(*d.message_label), "");
+        EXPECT_EQ(entries(d.directory_box->list), (list{"..", "LOCKED"}));
+        EXPECT_EQ(entries(*d.file_list), (list{"NOTE.TXT"}));
         d.name_entry->set_text("LOCKED");
         d.refresh();
-        state();
-        return out;
+        expect_locked("by its typed name");
+        ASSERT_EQ(chmod(own.host("C:\\DOCS\\LOCKED").c_str(), 0755), 0);
     });
-    ASSERT_EQ(chmod(drives.host("C:\\DOCS\\LOCKED").c_str(), 0755), 0);
-    if (seen.rfind("skip:", 0) == 0) {
-        GTEST_SKIP() << seen.substr(6);
-    }
-    const std::string locked = "C:\\DOCS\\LOCKED|" + unreadable + "|..|0\n";
-    EXPECT_EQ(seen, locked + locked + "C:\\DOCS||..,LOCKED,SUB|2\n" + locked);
 }
 
 } // namespace

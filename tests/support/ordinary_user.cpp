@@ -4,45 +4,42 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 namespace {
 
 constexpr uid_t NOBODY = 65534;
+constexpr int CANNOT_BECOME_NOBODY = 77;
 
-bool drop_root() {
-    return geteuid() != 0 ||
-           (setgroups(0, nullptr) == 0 && setgid(NOBODY) == 0 && setuid(NOBODY) == 0);
+bool become_nobody() {
+    return setgroups(0, nullptr) == 0 && setresgid(NOBODY, NOBODY, NOBODY) == 0 &&
+           setresuid(NOBODY, NOBODY, NOBODY) == 0 && geteuid() == NOBODY;
 }
 
 } // namespace
 
-std::string as_ordinary_user(const std::function<std::string()> &body) {
-    int ends[2];
-    if (pipe(ends) != 0) {
-        return "skip: no pipe to a child process";
+void as_ordinary_user(const std::function<void()> &body) {
+    if (geteuid() != 0) {
+        body();
+        return;
     }
+    std::fflush(nullptr);
     pid_t child = fork();
-    if (child < 0) {
-        close(ends[0]);
-        close(ends[1]);
-        return "skip: no child process";
-    }
+    ASSERT_GE(child, 0) << "fork";
     if (child == 0) {
-        close(ends[0]);
-        std::string result = drop_root() ? body() : "skip: the user nobody cannot be taken on";
-        ssize_t written = write(ends[1], result.data(), result.size());
-        // Straight out: the child runs none of the parent's tests or clean-up.
-        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+        if (!become_nobody()) {
+            _exit(CANNOT_BECOME_NOBODY);
+        }
+        body();
+        std::fflush(nullptr);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
     }
-    close(ends[1]);
-    std::string result;
-    char chunk[512];
-    for (ssize_t n; (n = read(ends[0], chunk, sizeof chunk)) > 0;) {
-        result.append(chunk, static_cast<size_t>(n));
-    }
-    close(ends[0]);
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        return "failed: " + result;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the part run as nobody did not end by itself";
+    int exit_status = WEXITSTATUS(status);
+    if (exit_status == CANNOT_BECOME_NOBODY) {
+        GTEST_SKIP() << "cannot become the user nobody here";
     }
-    return result;
+    EXPECT_EQ(exit_status, 0) << "the part run as nobody failed (its failures above)";
 }

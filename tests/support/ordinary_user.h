@@ -1,14 +1,13 @@
-// Running part of a test as an ordinary user: to root every directory is
-// readable, so a case about permissions must drop root's rights to show
-// what users meet.
+// Running part of a test as an ordinary user. CI runs the tests as root,
+// which may write any file and any extended attribute: a case that must
+// hold for users runs as one.
 #pragma once
 
 #include <functional>
-#include <string>
 
-// Runs body in a child process as an ordinary user: as uid and gid 65534
-// (nobody, no supplementary groups) when the test runs as root, as the
-// user it runs as otherwise. What the body returns comes back; a text
-// starting with "skip:" when no such child could be had (or the body
-// itself says so), "failed:" when the child did not finish.
-std::string as_ordinary_user(const std::function<std::string()> &body);
+// Runs body as an ordinary user and fails the calling test when it fails:
+// in this process when it is not root; as root, in a child process that
+// has become the user nobody (65534) and reports its failures as they
+// happen. The body makes whatever files it needs itself, as that user.
+// Skips the calling test when the child cannot become nobody.
+void as_ordinary_user(const std::function<void()> &body);
