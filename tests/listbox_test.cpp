@@ -493,6 +493,45 @@ TEST_F(listbox_test, arrows_after_a_thumb_drag_choose_every_entry_once) {
     EXPECT_EQ(log.calls, 8);
 }
 
+// A thumb drag let go anywhere (off the list in its window, or outside the
+// window over the one behind it) ends there: the window behind is not
+// activated, and a press on an arrow with a small move afterwards scrolls
+// by one entry, not to the pointer.
+TEST_F(listbox_test, a_thumb_drag_released_off_the_list_ends_there) {
+    struct {
+        const char *where;
+        int16_t x, y;
+    } releases[] = {{"off the list in its window", 45, 9}, {"over the window behind", 70, 9}};
+    for (const auto &r : releases) {
+        SCOPED_TRACE(r.where);
+        window *behind = new window(0, 0, 80, 25);
+        window *win = new window(10, 3, 40, 12);
+        auto *list = new listbox(2, 1, 30, 8); // its bar in column 42, rows 6 to 11
+        fill(*list, 30);
+        ASSERT_EQ(win->add(list), 0);
+        wm_add(behind);
+        wm_add(win);
+        wm_redraw_all(nullptr);
+        wm_dispatch_mouse({42, 7, MOUSE_PRESS}); // the thumb, at the top
+        ASSERT_TRUE(list->scroll_bar.dragging);
+        wm_dispatch_mouse({42, 9, MOUSE_DRAG});
+        wm_dispatch_mouse({r.x, r.y, MOUSE_DRAG});
+        int dragged_to = list->top();
+        EXPECT_GT(dragged_to, 0);
+        wm_dispatch_mouse({r.x, r.y, MOUSE_RELEASE});
+        EXPECT_FALSE(list->scroll_bar.dragging);
+        EXPECT_EQ(wm_active, win);
+        wm_dispatch_mouse({42, 11, MOUSE_PRESS}); // the down arrow
+        wm_dispatch_mouse({42, 10, MOUSE_DRAG});
+        wm_dispatch_mouse({42, 10, MOUSE_RELEASE});
+        EXPECT_EQ(list->top(), dragged_to + 1);
+        wm_remove(win);
+        wm_remove(behind);
+        delete win;
+        delete behind;
+    }
+}
+
 TEST_F(listbox_test, paging_keys_walk_a_thousand_entries) {
     struct {
         const char *name;
