@@ -178,7 +178,9 @@ uint8_t scroller::mouse_event(const struct mouse_event &mouse) {
         return group::mouse_event(mouse);
     if (mouse.kind == MOUSE_WHEEL) {
         // A child under the pointer first.
-        uint8_t result = in_view(mouse) ? group::mouse_event(mouse) : RESULT_IGNORED;
+        uint8_t result = RESULT_IGNORED;
+        if (in_view(mouse))
+            result = group::mouse_event(mouse);
         return result != RESULT_IGNORED ? result : wheel(mouse.wheel);
     }
     if (mouse.kind == MOUSE_PRESS)
