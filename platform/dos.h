@@ -209,6 +209,17 @@ dos_dirent *dos_readdir(dos_dir *dir);  // null at the end
 dos_dirent *dos_readdir_attributes(dos_dir *dir, unsigned needed);
 int dos_closedir(dos_dir *dir);
 
+// The entry a stream gave last, reached relative to the stream's open
+// directory, never by its path and never through a link, as a tree walk
+// takes its entries: opened as a stream of its own (null, dos_errno
+// DOS_ELOOP for a link, DOS_ENOTDIR for no directory); deleted as
+// dos_unlink deletes a file (a link as a link, a directory or a read-only
+// file refused); removed as dos_rmdir removes an empty directory. All but
+// the first return 0 or -1; DOS_EBADF when the stream has given no entry.
+dos_dir *dos_opendir_entry(dos_dir *dir);
+int dos_unlink_entry(dos_dir *dir);
+int dos_rmdir_entry(dos_dir *dir);
+
 // ------------------------------------------------------------------ files
 
 struct dos_stat_t {

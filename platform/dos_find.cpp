@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
@@ -87,21 +88,39 @@ constexpr unsigned EVERYTHING = 0xFFFF; // every attribute bit, size and time
 // attribute, both relative to the open directory, and nothing from the heap.
 struct directory_reader {
     DIR *dir = nullptr;
-    std::string host;
-    std::string parent_host; // what ".." names (the root itself at a root)
+    dos_host::location where; // the directory: its drive, DOS path and host path
+    std::string parent_host;  // what ".." names (the root itself at a root)
     dos_host::open_directory place;
 
-    bool open(const dos_host::location &where) {
-        dir = opendir(where.host.c_str());
+    bool open(const dos_host::location &at) { return start(opendir(at.host.c_str()), at); }
+
+    // A subdirectory of another reader's directory, opened relative to it
+    // and never through a link.
+    bool open_in(const directory_reader &parent, const char *host_name, const char *name) {
+        dos_host::location at;
+        at.drive = parent.where.drive;
+        at.path = parent.where.path + (parent.where.path == "\\" ? "" : "\\") + name;
+        at.host = parent.where.host + "/" + host_name;
+        int fd =
+            openat(dirfd(parent.dir), host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        DIR *opened = fd >= 0 ? fdopendir(fd) : nullptr;
+        if (fd >= 0 && opened == nullptr) {
+            ::close(fd);
+        }
+        return start(opened, at);
+    }
+
+    bool start(DIR *opened, const dos_host::location &at) {
+        dir = opened;
         if (dir == nullptr) {
             return false;
         }
-        host = where.host;
+        where = at;
         std::string parent = where.path.substr(0, where.path.find_last_of('\\'));
         parent_host = dos_host::host_of(where.drive, parent.empty() ? "\\" : parent);
         place = {};
         place.fd = dirfd(dir);
-        place.host = &host;
+        place.host = &where.host;
         return true;
     }
 
@@ -149,7 +168,7 @@ struct directory_reader {
         info = {};
         if (dos_host::is_dot_name(name)) {
             if (everything) {
-                stat((name[1] ? parent_host : host).c_str(), &status);
+                stat((name[1] ? parent_host : where.host).c_str(), &status);
             }
             info.attrib = DOS_A_SUBDIR; // as DOS gives "." and ".."
         } else if (everything || (needed & DOS_A_RDONLY) || entry.d_type == DT_UNKNOWN ||
@@ -190,6 +209,11 @@ struct dos_find_state {
 struct dos_dir {
     directory_reader reader;
     dos_dirent entry;
+    // The entry given last, as the host names it, for the services that
+    // act on it relative to the open directory.
+    bool has_last = false;
+    unsigned char last_type = DT_UNKNOWN;
+    char last_host[DOS_NAME_MAX + 1];
 };
 
 namespace {
@@ -331,9 +355,12 @@ dos_dirent *read_entry(dos_dir *dir, unsigned needed) {
     entry_info info;
     const dirent *host_entry;
     const char *name = dir->reader.next(host_entry);
+    dir->has_last = name != nullptr;
     if (name == nullptr) {
         return nullptr;
     }
+    dir->last_type = host_entry->d_type;
+    std::strcpy(dir->last_host, host_entry->d_name);
     dir->reader.describe(*host_entry, needed, info);
     dos_dirent &entry = dir->entry;
     entry.attrib = info.attrib;
@@ -364,5 +391,103 @@ int dos_closedir(dos_dir *dir) {
     }
     dir->reader.close();
     delete dir;
+    return 0;
+}
+
+// ---------------------------------------------- the entry a stream gave last
+
+namespace {
+
+bool has_entry(const dos_dir *dir) {
+    if (dir == nullptr || !dir->has_last) {
+        dos_host::set_error(DOS_EBADF);
+        return false;
+    }
+    return true;
+}
+
+int host_failure() {
+    dos_host::set_host_error(errno);
+    return -1;
+}
+
+} // namespace
+
+dos_dir *dos_opendir_entry(dos_dir *dir) {
+    if (!has_entry(dir)) {
+        return nullptr;
+    }
+    auto *sub = new (std::nothrow) dos_dir{};
+    if (sub == nullptr) {
+        dos_host::set_error(DOS_ENOMEM);
+        return nullptr;
+    }
+    if (!sub->reader.open_in(dir->reader, dir->last_host, dir->entry.name)) {
+        int error = errno;
+        struct stat status;
+        // The kernel calls a link it will not follow to a directory no directory.
+        bool link = error == ENOTDIR &&
+                    (dir->last_type == DT_LNK || (fstatat(dirfd(dir->reader.dir), dir->last_host,
+                                                          &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                                                  S_ISLNK(status.st_mode)));
+        dos_host::set_host_error(link ? ELOOP : error);
+        delete sub;
+        return nullptr;
+    }
+    return sub;
+}
+
+// The type is the directory's where it gives one: a link is deleted as a
+// link without a look at it, a directory refused without one; a file's
+// read-only test takes one status query and one read of its stored
+// attribute, relative to the open directory.
+int dos_unlink_entry(dos_dir *dir) {
+    if (!has_entry(dir)) {
+        return -1;
+    }
+    int at = dirfd(dir->reader.dir);
+    const char *name = dir->last_host;
+    if (dir->last_type != DT_LNK) {
+        struct stat status;
+        if (dir->last_type == DT_DIR) {
+            dos_host::set_error(DOS_EACCES);
+            return -1;
+        }
+        if (fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+            return host_failure();
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            uint8_t attributes =
+                S_ISDIR(status.st_mode)
+                    ? uint8_t{DOS_A_SUBDIR}
+                    : dos_host::combine_attributes(
+                          dos_host::stored_attributes_in(dir->reader.place, name), status, name);
+            if (attributes & (DOS_A_SUBDIR | DOS_A_RDONLY)) {
+                dos_host::set_error(DOS_EACCES);
+                return -1;
+            }
+        }
+    }
+    if (unlinkat(at, name, 0) != 0) {
+        return host_failure();
+    }
+    return 0;
+}
+
+// A directory some drive stands in stays, as with dos_rmdir.
+int dos_rmdir_entry(dos_dir *dir) {
+    if (!has_entry(dir)) {
+        return -1;
+    }
+    const dos_host::location &where = dir->reader.where;
+    std::string path = where.path + (where.path == "\\" ? "" : "\\") + dir->entry.name;
+    const std::string &cwd = dos_host::drive_cwd(where.drive);
+    if (cwd == path || cwd.compare(0, path.size() + 1, path + "\\") == 0) {
+        dos_host::set_error(DOS_EACCES);
+        return -1;
+    }
+    if (unlinkat(dirfd(dir->reader.dir), dir->last_host, AT_REMOVEDIR) != 0) {
+        return host_failure();
+    }
     return 0;
 }

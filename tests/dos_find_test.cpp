@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "support/ordinary_user.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -345,6 +346,116 @@ TEST_F(DosStreamAttributes, AStreamAskedForSomeBitsGivesThoseAsTheFullReadDoes) 
         }
         EXPECT_EQ(some, want) << "bits asked for: " << needed;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A stream's entries taken by a tree walk relative to the open directory:
+// a file deleted unless it is read-only (by its permission or its stored
+// attribute), a link deleted as a link and never opened, a directory
+// opened as a stream of its own and removed once empty, never while a
+// drive stands in it; and, the user's own rights counting, nothing in a
+// directory the user may not write. Run as an ordinary user: root may
+// delete anything.
+void walk_deletes() {
+    temp_drives drives;
+    drives.make_dir("C:\\T");
+    drives.make_dir("C:\\T\\SUB");
+    drives.make_dir("C:\\T\\BUSY");
+    drives.make_dir("C:\\T\\SHUT");
+    drives.make_dir("C:\\OUT");
+    for (const char *name : {"C:\\T\\FILE", "C:\\T\\LOCKED", "C:\\T\\SUB\\INNER",
+                             "C:\\T\\SHUT\\INNER", "C:\\OUT\\KEEP"}) {
+        drives.write(name, "x");
+    }
+    chmod(drives.host("C:\\T\\LOCKED").c_str(), 0444);
+    chmod(drives.host("C:\\T\\SHUT").c_str(), 0555); // its entries cannot be deleted
+    bool stored = drives.xattrs();
+    if (stored) {
+        drives.write("C:\\T\\MARKED", "x"); // read-only by its stored attribute alone
+        ASSERT_EQ(setxattr(drives.host("C:\\T\\MARKED").c_str(), "user.DOSATTRIB", "0x21", 4, 0),
+                  0);
+    }
+    drives.make_link("../OUT/KEEP", "C:\\T\\TO_FILE");
+    drives.make_link("../OUT", "C:\\T\\TO_DIR");
+    ASSERT_EQ(dos_chdir("D:\\"), 0);
+    ASSERT_EQ(dos_chdir("C:\\T\\BUSY"), 0); // C:'s directory, D: current
+
+    dos_dir *dir = dos_opendir("C:\\T");
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dos_unlink_entry(dir), -1);
+    EXPECT_EQ(dos_errno, DOS_EBADF);
+    std::set<std::string> seen;
+    while (dos_dirent *entry = dos_readdir_attributes(dir, 0)) {
+        std::string name = entry->name;
+        seen.insert(name);
+        SCOPED_TRACE(name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        bool goes = name == "FILE" || name == "TO_FILE" || name == "TO_DIR";
+        EXPECT_EQ(dos_unlink_entry(dir), goes ? 0 : -1);
+        if (!goes) {
+            EXPECT_EQ(dos_errno, DOS_EACCES);
+        }
+        if (name == "SUB" || name == "SHUT") {
+            bool shut = name == "SHUT";
+            dos_dir *sub = dos_opendir_entry(dir);
+            ASSERT_NE(sub, nullptr);
+            EXPECT_EQ(dos_rmdir_entry(dir), -1); // not empty yet
+            while (dos_dirent *inner = dos_readdir_attributes(sub, 0)) {
+                if (std::string(inner->name) == "INNER") {
+                    EXPECT_EQ(dos_unlink_entry(sub), shut ? -1 : 0);
+                }
+            }
+            dos_closedir(sub);
+            EXPECT_EQ(dos_rmdir_entry(dir), shut ? -1 : 0);
+        }
+        if (name == "BUSY") {
+            EXPECT_EQ(dos_rmdir_entry(dir), -1);
+            EXPECT_EQ(dos_errno, DOS_EACCES);
+        }
+    }
+    dos_closedir(dir);
+    EXPECT_EQ(seen.count("TO_DIR"), 1u);
+    for (const char *gone : {"C:\\T\\FILE", "C:\\T\\TO_FILE", "C:\\T\\TO_DIR", "C:\\T\\SUB"}) {
+        EXPECT_FALSE(drives.exists(gone)) << gone;
+    }
+    for (const char *kept :
+         {"C:\\T\\LOCKED", "C:\\T\\BUSY", "C:\\T\\SHUT\\INNER", "C:\\OUT\\KEEP"}) {
+        EXPECT_TRUE(drives.exists(kept)) << kept;
+    }
+    EXPECT_EQ(drives.read("C:\\OUT\\KEEP"), "x");
+    if (stored) {
+        EXPECT_TRUE(drives.exists("C:\\T\\MARKED"));
+    }
+    chmod(drives.host("C:\\T\\SHUT").c_str(), 0755); // for the clean-up
+}
+
+TEST(DosStreamEntries, AWalkDeletesFilesAndLinksAndRemovesEmptyDirectories) {
+    as_ordinary_user([] { walk_deletes(); });
+}
+
+// Opening an entry never goes through a link, even one that leads to a
+// directory: the walk cannot be taken out of its tree.
+TEST(DosStreamEntries, ALinkIsNeverOpenedAsADirectory) {
+    temp_drives drives;
+    drives.make_dir("C:\\T");
+    drives.make_dir("C:\\OUT");
+    drives.write("C:\\T\\FILE", "x");
+    drives.make_link("../OUT", "C:\\T\\TO_DIR");
+    dos_dir *dir = dos_opendir("C:\\T");
+    ASSERT_NE(dir, nullptr);
+    while (dos_dirent *entry = dos_readdir_attributes(dir, 0)) {
+        std::string name = entry->name;
+        if (name == "TO_DIR" || name == "FILE") {
+            EXPECT_EQ(dos_opendir_entry(dir), nullptr) << name;
+            EXPECT_EQ(dos_errno, name == "FILE" ? DOS_ENOTDIR : DOS_ELOOP) << name;
+        }
+    }
+    dos_closedir(dir);
 }
 
 } // namespace
