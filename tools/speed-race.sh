@@ -3,21 +3,26 @@
 # several alternating rounds (RACE_ROUNDS, 3 unless set):
 #
 #   listing  entering a directory of 100,000 files until it is listed, in an
-#            80x25 terminal (a private tmux server): kestrel, nnn and mc,
-#            and `ls -la` of the same directory; wall time and CPU time
-#   keys     CPU time and bytes to the terminal per Down key in that list,
-#            kestrel's CPU per move in a list of 10 beside one of 100,000,
-#            and the peak resident memory with the big list shown
+#            80x25 terminal (a private tmux server, TERM=xterm-256color):
+#            kestrel, nnn and mc, and `ls -la` of the same directory; wall
+#            time, CPU time, and the system calls per entry
+#   keys     CPU time and bytes to the terminal per key in that list, for a
+#            move within the view and for a Down that scrolls it; kestrel's
+#            CPU per move in a list of 10 beside one of 100,000; the peak
+#            resident memory with the big list shown
 #   tree     delete of a tree of 10,000 files against `rm -rf` (wall, CPU,
 #            system calls per file), its copy against `cp -r` and the copy
 #            of a 1 GiB file against `cp` (wall time)
 #
 # Run by hand on the release build: tools/speed-race.sh build [PART...]
-# A peer that is missing is installed with apt-get when the script runs as
-# root (apt-get install -y nnn mc); otherwise its column says "absent" and
-# no ratio is given for it. CPU times are read from the kernel's own
-# per-thread accounting (/proc/PID/task/*/schedstat); system calls are
-# counted with strace.
+# (all three parts when none is named). It needs tmux and perl; system
+# calls are counted by the kernel's tracepoint through perf (as root), else
+# by strace, which leaves out calls it does not know. A peer that is
+# missing is installed with apt-get when the script runs as root
+# (apt-get install -y nnn mc); otherwise its column says "absent" and no
+# ratio is given for it. CPU times are the kernel's own per-thread
+# accounting (/proc/PID/task/*/schedstat) for the programs in tmux, and
+# bash's `time` for the commands.
 set -u
 build=$(cd "${1:?usage: speed-race.sh BUILD_DIR [listing] [keys] [tree]}" && pwd)
 shift
@@ -224,6 +229,20 @@ race_file_managers() {
             fi
             tm kill-session -t "$kind"
         done
+        if [[ " $parts " == *" listing "* ]] && [ $round = $rounds ]; then
+            # System calls per entry, counted apart from the timed runs.
+            for kind in $kinds; do
+                open_in "$kind" "$work/big" BIG || exit 1
+                settle "$pid"
+                calls_of "$pid"
+                keys Enter
+                wait_for ENTRY "the big listing" || exit 1
+                settle "$pid"
+                calls_end
+                figure[calls_$kind]=$(awk -v c="$counted" -v n=$BIG_ENTRIES 'BEGIN { printf "%.2f", c / n }')
+                tm kill-session -t "$kind"
+            done
+        fi
         if [[ " $parts " == *" keys "* ]]; then
             open_in kestrel "$work/small" SMALL || exit 1
             keys Enter
@@ -246,6 +265,7 @@ race_file_managers() {
             enter_wall_mc enter_wall_ls "ls -la"
         row_out "enter 100,000 files until listed, CPU" ms enter_cpu_kestrel enter_cpu_nnn \
             enter_cpu_mc enter_cpu_ls "ls -la"
+        row_out "system calls per entry, entering it" calls calls_kestrel calls_nnn calls_mc - -
     fi
     if [[ " $parts " == *" keys "* ]]; then
         for k in cpu_view cpu_scroll cpu_small; do
@@ -305,10 +325,44 @@ timed() {
     best "cpu_$tag" "$(echo "$result" | awk '{ printf "%.0f", ($2 + $3) * 1000 }')"
 }
 
+# System calls are counted by the kernel's own tracepoint where perf can
+# read it (strace leaves out calls it does not know, such as getxattrat).
+count_with_perf() {
+    perf stat -e raw_syscalls:sys_enter -x, -o "$work/perf-probe" true >/dev/null 2>&1 &&
+        grep -q '^[0-9]' "$work/perf-probe"
+}
+
 # calls COMMAND...: the system calls the command makes, its children too.
 calls() {
-    strace -f -c -o "$work/strace" "$@" >/dev/null 2>&1
-    awk '$NF == "total" { print $(NF - 2) }' "$work/strace"
+    if count_with_perf; then
+        perf stat -e raw_syscalls:sys_enter -x, -o "$work/perf" "$@" >/dev/null 2>&1
+        awk -F, '/raw_syscalls/ { print $1 }' "$work/perf"
+    else
+        strace -f -c -o "$work/strace" "$@" >/dev/null 2>&1
+        awk '$NF == "total" { print $(NF - 2) }' "$work/strace"
+    fi
+}
+
+# calls_of PID: start counting the process's system calls; calls_end
+# stops and sets `counted` to the count.
+calls_of() {
+    rm -f "$work/perf" "$work/strace"
+    if count_with_perf; then
+        perf stat -e raw_syscalls:sys_enter -x, -o "$work/perf" -p "$1" >/dev/null 2>&1 &
+    else
+        strace -f -c -o "$work/strace" -p "$1" >/dev/null 2>&1 &
+    fi
+    counter=$!
+    sleep 1
+}
+calls_end() {
+    kill -INT $counter
+    wait $counter
+    if [ -s "$work/perf" ]; then
+        counted=$(awk -F, '/raw_syscalls/ { print $1 }' "$work/perf")
+    else
+        counted=$(awk '$NF == "total" { print $(NF - 2) }' "$work/strace")
+    fi
 }
 
 doomed() {
