@@ -126,34 +126,63 @@ class tree_copy {
     tree_path to_;
 };
 
-int delete_tree(tree_path &path) {
-    int result = 0;
-    if (dos_dir *dir = dos_opendir(path.text)) {
-        while (dos_dirent *entry = dos_readdir(dir)) {
-            if (is_dot_entry(entry->name)) {
-                continue;
-            }
-            size_t mark;
-            if (!path.push(entry->name, mark)) {
+// Deletes a tree through its open directories: every entry is taken
+// relative to the directory that holds it, never by a path and never
+// through a link, so a directory the walk opens is the one it listed.
+class tree_delete {
+  public:
+    bool start(const char *path) { return path_.set(path); }
+
+    // Empties the directory at path_ and removes it; -1 when it stays.
+    int remove_tree() {
+        int result = 0;
+        if (dos_dir *dir = dos_opendir(path_.text)) {
+            result = empty(dir);
+        }
+        return dos_rmdir(path_.text) == 0 ? result : -1;
+    }
+
+  private:
+    // Deletes everything in the open directory and closes it; -1 when
+    // anything stays.
+    int empty(dos_dir *dir) {
+        int result = 0;
+        while (dos_dirent *entry = dos_readdir_attributes(dir, 0)) {
+            if (!is_dot_entry(entry->name) && delete_entry(dir, *entry) != 0) {
                 result = -1;
-                continue;
             }
-            // A link goes as a link; only a real directory is emptied.
-            if (dos_unlink(path.text) != 0) {
-                bool subtree = (entry->attrib & DOS_A_SUBDIR) && !dos_is_link(path.text);
-                if (!subtree || delete_tree(path) != 0) {
-                    result = -1;
-                }
-            }
-            path.pop(mark);
         }
         dos_closedir(dir);
+        return result;
     }
-    if (dos_rmdir(path.text) != 0) {
-        return -1;
+
+    int delete_entry(dos_dir *dir, const dos_dirent &entry) {
+        size_t mark;
+        if (!path_.push(entry.name, mark)) {
+            return -1;
+        }
+        // A link goes as a link; only a real directory is emptied.
+        int result = 0;
+        if (dos_unlink_entry(dir) != 0) {
+            result = (entry.attrib & DOS_A_SUBDIR) ? remove_subtree(dir) : -1;
+        }
+        path_.pop(mark);
+        return result;
     }
-    return result;
-}
+
+    // The directory the stream gave last, emptied and removed.
+    int remove_subtree(dos_dir *dir) {
+        int result = 0;
+        if (dos_dir *sub = dos_opendir_entry(dir)) {
+            result = empty(sub);
+        } else if (dos_errno == DOS_ELOOP) {
+            return -1; // a link put in its place meanwhile: nothing is followed
+        }
+        return dos_rmdir_entry(dir) == 0 ? result : -1;
+    }
+
+    tree_path path_;
+};
 
 // The destination opened for writing, never the source itself: a new file
 // cannot be the source, and an existing one is compared with it before it
@@ -208,10 +237,10 @@ int copy_directory(const char *source, const char *destination) {
 }
 
 int delete_directory(const char *path) {
-    tree_path where;
+    tree_delete removal;
     // Deleting through a link would empty a directory outside the tree.
-    if (!where.set(path) || dos_is_link(path)) {
+    if (!removal.start(path) || dos_is_link(path)) {
         return -1;
     }
-    return delete_tree(where);
+    return removal.remove_tree();
 }

@@ -382,17 +382,36 @@ race_trees() {
     make_trees
     for ((round = 1; round <= rounds; round++)); do
         echo "round $round of $rounds: delete, copy of the tree, copy of 1 GiB"
-        doomed
-        timed delete_kestrel "$runner" "$drives" delete 'C:\DOOMED'
-        doomed
-        timed delete_rm rm -rf "$work/drive/DOOMED"
-        timed copy_kestrel "$runner" "$drives" copy 'C:\TREE' 'C:\COPY'
+        # Each goes first in every other round: what the disk still does
+        # after the step before (such as freeing a deleted tree) falls on
+        # both alike.
+        local order="kestrel peer"
+        [ $((round % 2)) = 0 ] && order="peer kestrel"
+        for who in $order; do
+            doomed
+            if [ $who = kestrel ]; then
+                timed delete_kestrel "$runner" "$drives" delete 'C:\DOOMED'
+            else
+                timed delete_rm rm -rf "$work/drive/DOOMED"
+            fi
+        done
+        for who in $order; do
+            removed COPY
+            if [ $who = kestrel ]; then
+                timed copy_kestrel "$runner" "$drives" copy 'C:\TREE' 'C:\COPY'
+            else
+                timed copy_cp cp -r "$work/drive/TREE" "$work/drive/COPY"
+            fi
+        done
         removed COPY
-        timed copy_cp cp -r "$work/drive/TREE" "$work/drive/COPY"
-        removed COPY
-        timed bigcopy_kestrel "$runner" "$drives" copyfile 'C:\BIG.BIN' 'C:\BIG.CPY'
-        removed BIG.CPY
-        timed bigcopy_cp cp "$work/drive/BIG.BIN" "$work/drive/BIG.CPY"
+        for who in $order; do
+            removed BIG.CPY
+            if [ $who = kestrel ]; then
+                timed bigcopy_kestrel "$runner" "$drives" copyfile 'C:\BIG.BIN' 'C:\BIG.CPY'
+            else
+                timed bigcopy_cp cp "$work/drive/BIG.BIN" "$work/drive/BIG.CPY"
+            fi
+        done
         removed BIG.CPY
     done
     local files=10000 k r
