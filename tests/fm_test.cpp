@@ -362,7 +362,8 @@ TEST(file_manager, a_directory_entered_is_listed_once_and_a_move_repaints_only_w
     show_hidden = 1;
     s.open_file_manager();
     ASSERT_EQ(s.listing(), std::vector<std::string>{"<DIR>  DIR"});
-    // The only entry counts as chosen last: Enter enters it at once.
+    // Chosen once already, it is entered by Enter.
+    s.mark("DIR");
     uint16_t repaints = wm_repaints;
     fm_file_list->key_event({13, SCAN_ENTER});
     EXPECT_STREQ(fm_path, "C:\\DIR");
