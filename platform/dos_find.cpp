@@ -88,7 +88,9 @@ constexpr unsigned EVERYTHING = 0xFFFF; // every attribute bit, size and time
 // attribute, both relative to the open directory, and nothing from the heap.
 struct directory_reader {
     DIR *dir = nullptr;
-    dos_host::location where; // the directory: its drive, DOS path and host path
+    std::string host;
+    int drive = 0;            // the directory's drive and DOS path, for what is done
+    std::string path;         // to its entries
     std::string parent_host;  // what ".." names (the root itself at a root)
     dos_host::open_directory place;
 
@@ -98,9 +100,9 @@ struct directory_reader {
     // and never through a link.
     bool open_in(const directory_reader &parent, const char *host_name, const char *name) {
         dos_host::location at;
-        at.drive = parent.where.drive;
-        at.path = parent.where.path + (parent.where.path == "\\" ? "" : "\\") + name;
-        at.host = parent.where.host + "/" + host_name;
+        at.drive = parent.drive;
+        at.path = parent.path + (parent.path == "\\" ? "" : "\\") + name;
+        at.host = parent.host + "/" + host_name;
         int fd =
             openat(dirfd(parent.dir), host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         DIR *opened = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -115,12 +117,14 @@ struct directory_reader {
         if (dir == nullptr) {
             return false;
         }
-        where = at;
-        std::string parent = where.path.substr(0, where.path.find_last_of('\\'));
-        parent_host = dos_host::host_of(where.drive, parent.empty() ? "\\" : parent);
+        host = at.host;
+        drive = at.drive;
+        path = at.path;
+        std::string parent = path.substr(0, path.find_last_of('\\'));
+        parent_host = dos_host::host_of(drive, parent.empty() ? "\\" : parent);
         place = {};
         place.fd = dirfd(dir);
-        place.host = &where.host;
+        place.host = &host;
         return true;
     }
 
@@ -168,7 +172,7 @@ struct directory_reader {
         info = {};
         if (dos_host::is_dot_name(name)) {
             if (everything) {
-                stat((name[1] ? parent_host : where.host).c_str(), &status);
+                stat((name[1] ? parent_host : host).c_str(), &status);
             }
             info.attrib = DOS_A_SUBDIR; // as DOS gives "." and ".."
         } else if (everything || (needed & DOS_A_RDONLY) || entry.d_type == DT_UNKNOWN ||
@@ -479,9 +483,9 @@ int dos_rmdir_entry(dos_dir *dir) {
     if (!has_entry(dir)) {
         return -1;
     }
-    const dos_host::location &where = dir->reader.where;
-    std::string path = where.path + (where.path == "\\" ? "" : "\\") + dir->entry.name;
-    const std::string &cwd = dos_host::drive_cwd(where.drive);
+    const directory_reader &reader = dir->reader;
+    std::string path = reader.path + (reader.path == "\\" ? "" : "\\") + dir->entry.name;
+    const std::string &cwd = dos_host::drive_cwd(reader.drive);
     if (cwd == path || cwd.compare(0, path.size() + 1, path + "\\") == 0) {
         dos_host::set_error(DOS_EACCES);
         return -1;
