@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,7 +46,49 @@ const char16_t glyphs[256] = {
 };
 // clang-format on
 
+struct glyph_byte {
+    char16_t glyph;
+    uint8_t byte;
+};
+
+// The glyphs beyond printable ASCII in Unicode order, for a binary search:
+// the bytes 01h-1Fh and 7Fh-FFh (byte 0 is a blank, as 20h is).
+using glyph_index = std::array<glyph_byte, 31 + 129>;
+
+glyph_index make_glyph_index() {
+    glyph_index index{};
+    size_t n = 0;
+    for (int b = 1; b < 256; ++b) {
+        if (b < 0x20 || b >= 0x7F) {
+            index[n++] = {glyphs[b], static_cast<uint8_t>(b)};
+        }
+    }
+    std::sort(index.begin(), index.end(),
+              [](const glyph_byte &a, const glyph_byte &b) { return a.glyph < b.glyph; });
+    return index;
+}
+
+const glyph_index by_glyph = make_glyph_index();
+
 } // namespace
+
+bool cp437_from_unicode(char32_t code, uint8_t &byte) {
+    if (code >= 0x20 && code < 0x7F) {
+        byte = static_cast<uint8_t>(code);
+        return true;
+    }
+    if (code > 0xFFFF) {
+        return false;
+    }
+    auto found = std::lower_bound(
+        by_glyph.begin(), by_glyph.end(), code,
+        [](const glyph_byte &entry, char32_t wanted) { return entry.glyph < wanted; });
+    if (found == by_glyph.end() || found->glyph != code) {
+        return false;
+    }
+    byte = found->byte;
+    return true;
+}
 
 char32_t cp437_to_unicode(uint8_t byte) {
     return glyphs[byte];

@@ -9,6 +9,11 @@
 
 char32_t cp437_to_unicode(uint8_t byte);
 
+// The byte whose glyph is a Unicode character: printable ASCII as itself,
+// the others through the glyph table (U+263A is 01h, U+00FC is 81h);
+// false when code page 437 has no such glyph.
+bool cp437_from_unicode(char32_t code, uint8_t &byte);
+
 // The UTF-8 form of one byte's glyph (one to three bytes, never a control).
 std::string cp437_to_utf8(uint8_t byte);
 

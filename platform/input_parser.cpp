@@ -146,14 +146,11 @@ bool opens_string(uint8_t b) {
     return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
 }
 
+// A typed character beyond ASCII as the code page byte a national DOS
+// keyboard driver gives for it; the glyphs of the control bytes and of 7Fh
+// are not typed (those bytes are keys of their own).
 bool unicode_to_cp437(char32_t code, uint8_t &byte) {
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        if (cp437_to_unicode(static_cast<uint8_t>(b)) == code) {
-            byte = static_cast<uint8_t>(b);
-            return true;
-        }
-    }
-    return false;
+    return code >= 0x80 && cp437_from_unicode(code, byte) && byte >= 0x80;
 }
 
 } // namespace

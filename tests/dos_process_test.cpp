@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -87,8 +88,22 @@ TEST_F(DosCommands, TheInterpreterComesFromComspec) {
     }
 }
 
+// The one name listed in the current directory, as the program sees it.
+std::string only_listed_name() {
+    std::string found;
+    dos_dir *dir = dos_opendir(".");
+    while (dos_dirent *entry = dir ? dos_readdir(dir) : nullptr) {
+        if (std::strcmp(entry->name, ".") != 0 && std::strcmp(entry->name, "..") != 0) {
+            found = entry->name;
+        }
+    }
+    dos_closedir(dir);
+    return found;
+}
+
 // Each file records that it ran; a name read as shell syntax would run
-// something else as well, which leaves a file behind.
+// something else as well, which leaves a file behind. Names with control
+// characters run by their stand-ins, names in UTF-8 by their DOS form.
 TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
     drives.make_dir("C:\\work");
     drives.make_dir("C:\\bin");
@@ -110,6 +125,9 @@ TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
         "dollar$HOME",
         "~tilde",
         "semi;colon;",
+        "Grüße",
+        "back\\slash",
+        "\xff\xfe bytes",
     };
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
@@ -121,7 +139,8 @@ TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
         std::fclose(file);
         chmod(host.c_str(), 0755);
         char line[DOS_MAX_PATH];
-        ASSERT_NE(dos_run_file_command(name.c_str(), line, sizeof line), nullptr);
+        std::string listed = only_listed_name();
+        ASSERT_NE(dos_run_file_command(listed.c_str(), line, sizeof line), nullptr);
         EXPECT_EQ(dos_system(line), 0) << line;
         EXPECT_EQ(drives.read("D:\\record"), "ran ./" + name + "\n");
         EXPECT_FALSE(drives.exists("C:\\work\\INJECTED"));
@@ -137,7 +156,7 @@ TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_NE(drives.read("D:\\record"), "wrong\n");
 
-    for (const char *refused : {"", ".", "..", "sub/file", "sub\\file", "C:file"}) {
+    for (const char *refused : {"", ".", "..", "sub/file", "sub\\file", "C:file", "new\nline"}) {
         EXPECT_EQ(dos_run_file_command(refused, line, sizeof line), nullptr) << refused;
     }
     EXPECT_EQ(dos_run_file_command("plain", line, 8), nullptr); // "'./plain'" does not fit
