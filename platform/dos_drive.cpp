@@ -203,7 +203,7 @@ std::string host_of(int drive, const std::string &path) {
 
 // Each name is turned into its host name where it is met, in the host
 // directory reached so far, so a stand-in is looked up where it stands.
-bool resolve(const char *dos_path, location &out) {
+bool resolve(const char *dos_path, location &out, bool creating) {
     ensure_map();
     if (dos_path == nullptr) {
         set_error(DOS_EINVAL);
@@ -247,7 +247,8 @@ bool resolve(const char *dos_path, location &out) {
                 return false;
             }
             int error = DOS_EZERO;
-            if (!dos_names::host_name(host, p, length, name, error)) {
+            bool last = *end == '\0';
+            if (!dos_names::host_name(host, p, length, name, error, creating && last)) {
                 set_error(error);
                 return false;
             }

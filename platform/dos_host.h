@@ -39,8 +39,9 @@ std::string host_of(int drive, const std::string &path);
 // stops at the drive's root; a name holding ":" or a control character
 // fails (DOS_EINVAL). Names are taken in code page 437 and the host path
 // holds their host names (stand-ins mapped back to the names they stand
-// for).
-bool resolve(const char *dos_path, location &out);
+// for). Creating, its last name is that of an entry about to be made (see
+// dos_names::host_name).
+bool resolve(const char *dos_path, location &out, bool creating = false);
 
 // The drive and DOS path of a host path inside a mapped drive (the drive
 // with the longest root that holds it), each name in its DOS form; false

@@ -312,25 +312,21 @@ std::string stand_in(const std::string &host, unsigned round) {
     return stem + '~' + mark(host, round) + extension;
 }
 
-// Stand-ins the layer has shown, by their text, with the host names they
-// stand for: a new entry given one of them (a copy's destination) takes
-// that host name. A text seen since as a real name is forgotten, so a copy
-// of that real file keeps its own name. Two generations keep it bounded.
+// What each stand-in text the layer has met last named, with the host name
+// it named: a stand-in with the host name it stands for, a real name with
+// itself. A new entry given such a text (a copy's destination, met right
+// after its source) takes that host name, so a copy keeps its source's host
+// name wherever it goes. Two generations keep it bounded.
 constexpr size_t RECENT_LIMIT = 65536;
 std::unordered_map<std::string, std::string> recent_stand_ins;
 std::unordered_map<std::string, std::string> older_stand_ins;
 
-void remember(const std::string &stand_in, const std::string &host) {
+void remember(const std::string &text, const std::string &host) {
     if (recent_stand_ins.size() >= RECENT_LIMIT) {
         older_stand_ins = std::move(recent_stand_ins);
         recent_stand_ins.clear();
     }
-    recent_stand_ins[stand_in] = host;
-}
-
-void forget(const std::string &name) {
-    recent_stand_ins.erase(name);
-    older_stand_ins.erase(name);
+    recent_stand_ins[text] = host;
 }
 
 const std::string *recalled(const std::string &stand_in) {
@@ -382,19 +378,18 @@ std::unique_ptr<listing::table> table_of(DIR *dir) {
         if (plain(name, length)) {
             if (shaped_like_stand_in(name, length)) {
                 taken.insert(name);
+                remember(name, name);
             }
         } else if (dos_form(name, length, form)) {
             if (shaped_like_stand_in(form, std::strlen(form))) {
                 taken.insert(form);
+                remember(form, name);
             }
         } else {
             needing.emplace_back(name, length);
         }
     }
     closedir(dir);
-    for (const std::string &name : taken) {
-        forget(name);
-    }
     std::sort(needing.begin(), needing.end());
     auto result = std::make_unique<listing::table>();
     for (const std::string &host : needing) {
@@ -447,7 +442,7 @@ const std::string &charset() {
 }
 
 bool host_name(const std::string &parent, const char *dos, size_t length, std::string &host,
-               int &error) {
+               int &error, bool creating) {
     bool shaped = shaped_like_stand_in(dos, length);
     if (!shaped && plain(dos, length)) {
         host.assign(dos, length);
@@ -456,16 +451,17 @@ bool host_name(const std::string &parent, const char *dos, size_t length, std::s
     std::string written;
     bool writable = dos_to_host(dos, length, written, false);
     if (shaped) {
-        // A real name wins; then what the stand-in was shown for, whether
-        // that entry is there or is being made (a copy of it); then the
-        // stand-ins of the directory as they stand now.
+        // A real name wins. Then what the text named when last met: that
+        // entry if it is here, or, for an entry being made, the host name
+        // it is to have. Then the stand-ins of the directory as they stand.
         std::string text(dos, length);
         if (writable && exists(parent, written)) {
-            forget(text);
+            remember(text, written);
             host = std::move(written);
             return true;
         }
-        if (const std::string *known = recalled(text)) {
+        if (const std::string *known = recalled(text);
+            known != nullptr && (creating || exists(parent, *known))) {
             host = *known;
             return true;
         }
@@ -547,13 +543,13 @@ const char *listing::dos_name(int dir_fd, const char *host) {
     size_t length = std::strlen(host);
     if (plain(host, length)) {
         if (shaped_like_stand_in(host, length)) {
-            forget(host);
+            remember(host, host);
         }
         return host;
     }
     if (dos_form(host, length, buffer_)) {
         if (shaped_like_stand_in(buffer_, std::strlen(buffer_))) {
-            forget(buffer_);
+            remember(buffer_, host);
         }
         return buffer_;
     }

@@ -35,9 +35,11 @@ const std::string &charset();
 
 // The host name a DOS name (one component, no separator) stands for in
 // the host directory parent; false with a DOS error number when none can
-// (a control character, or a character the host's set lacks).
+// (a control character, or a character the host's set lacks). Creating,
+// the name is that of an entry about to be made: a stand-in met last as
+// the name of another host file gives it that file's host name.
 bool host_name(const std::string &parent, const char *dos, size_t length, std::string &host,
-               int &error);
+               int &error, bool creating = false);
 
 // The DOS name of an entry of the host directory parent; false when the
 // entry is not there to be given a stand-in.

@@ -178,6 +178,16 @@ TEST(input_parser, text_beyond_ascii_becomes_code_page_437) {
         {
             {"e acute", "\xc3\xa9", "82/00"},
             {"u umlaut, sharp s", "\xc3\xbc\xc3\x9f", "81/00 E1/00"},
+            {"a word with a capital umlaut",
+             "\xc3\x9c"
+             "ber",
+             "9A/00 62/30 65/12 72/13"},
+            {"no-break space, the last byte", "\xc2\xa0", "FF/00"},
+            {"a glyph of a control byte is not typed", "\xe2\x98\xba", ""},
+            {"Cyrillic and emoji have none",
+             "\xd0\x96\xf0\x9f\x98\x80"
+             "a",
+             "61/1E"},
             {"light shade", "\xe2\x96\x91", "B0/00"},
             {"no such glyph: euro", "\xe2\x82\xac", ""},
             {"stray bytes",
