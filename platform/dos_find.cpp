@@ -103,7 +103,7 @@ struct directory_reader {
     // The next entry's DOS name, with its status; null at the end.
     const char *next(entry_info &info) {
         while (dirent *entry = readdir(dir)) {
-            const char *name = names.dos_name(dirfd(dir), entry->d_name);
+            const char *name = names.dos_name(dirfd(dir), host, entry->d_name);
             if (name == nullptr) {
                 continue; // gone before its stand-in could be worked out
             }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -199,17 +200,20 @@ bool dos_form(const char *host, size_t length, char *out) {
     return true;
 }
 
-// The part of host text that has a DOS form.
-std::string representable(const std::string &host) {
+// The part of host text that has a DOS form, appended.
+void append_representable(std::string &out, const char *host, size_t length) {
     host_set &set = current_set();
-    std::string text =
-        set.name.empty() ? host : convert_leniently(set.to_utf8, host.data(), host.size());
-    std::string out(text.size(), '\0');
+    std::string converted;
+    if (!set.name.empty()) {
+        converted = convert_leniently(set.to_utf8, host, length);
+        host = converted.data();
+        length = converted.size();
+    }
+    size_t start = out.size();
+    out.resize(start + length);
     size_t written = 0;
-    utf8_to_dos(reinterpret_cast<const uint8_t *>(text.data()), text.size(), out.data(), written,
-                true);
-    out.resize(written);
-    return out;
+    utf8_to_dos(reinterpret_cast<const uint8_t *>(host), length, out.data() + start, written, true);
+    out.resize(start + written);
 }
 
 // Code page 437 text in the host's set; control bytes pass as they are
@@ -280,17 +284,15 @@ uint64_t mixed(uint64_t value) {
 
 // The mark of a host name's round-th stand-in: rounds after the first are
 // for a stand-in whose first mark a real name or another stand-in holds.
-std::string mark(const std::string &host, unsigned round) {
+void append_mark(std::string &out, const std::string &host, unsigned round) {
     uint64_t hash = 14695981039346656037ull; // FNV-1a over the host bytes
     for (unsigned char byte : host) {
         hash = (hash ^ byte) * 1099511628211ull;
     }
     hash = mixed(hash ^ (round * 0x9E3779B97F4A7C15ull));
-    std::string text(MARK_LENGTH, '0');
     for (size_t i = 0; i < MARK_LENGTH; ++i) {
-        text[i] = MARK_DIGITS[(hash >> (5 * i)) & 31];
+        out += MARK_DIGITS[(hash >> (5 * i)) & 31];
     }
-    return text;
 }
 
 // The representable part of the name before its extension, "~" and the
@@ -300,43 +302,22 @@ std::string stand_in(const std::string &host, unsigned round) {
     if (dot == 0 || dot == std::string::npos) {
         dot = host.size();
     }
-    std::string stem = representable(host.substr(0, dot));
-    std::string extension = representable(host.substr(dot));
+    std::string extension;
+    append_representable(extension, host.data() + dot, host.size() - dot);
     if (extension.size() <= 1 || extension.size() > LONGEST_EXTENSION) {
         extension.clear();
     }
+    std::string text;
+    text.reserve(host.size() + MARK_LENGTH + 1);
+    append_representable(text, host.data(), dot);
     size_t room = DOS_NAME_MAX - MARK_LENGTH - 1 - extension.size();
-    if (stem.size() > room) {
-        stem.resize(room);
+    if (text.size() > room) {
+        text.resize(room);
     }
-    return stem + '~' + mark(host, round) + extension;
-}
-
-// What each stand-in text the layer has met last named, with the host name
-// it named: a stand-in with the host name it stands for, a real name with
-// itself. A new entry given such a text (a copy's destination, met right
-// after its source) takes that host name, so a copy keeps its source's host
-// name wherever it goes. Two generations keep it bounded.
-constexpr size_t RECENT_LIMIT = 65536;
-std::unordered_map<std::string, std::string> recent_stand_ins;
-std::unordered_map<std::string, std::string> older_stand_ins;
-
-void remember(const std::string &text, const std::string &host) {
-    if (recent_stand_ins.size() >= RECENT_LIMIT) {
-        older_stand_ins = std::move(recent_stand_ins);
-        recent_stand_ins.clear();
-    }
-    recent_stand_ins[text] = host;
-}
-
-const std::string *recalled(const std::string &stand_in) {
-    for (const auto *known : {&recent_stand_ins, &older_stand_ins}) {
-        auto found = known->find(stand_in);
-        if (found != known->end()) {
-            return &found->second;
-        }
-    }
-    return nullptr;
+    text += '~';
+    append_mark(text, host, round);
+    text += extension;
+    return text;
 }
 
 bool exists(const std::string &parent, const std::string &name) {
@@ -358,18 +339,78 @@ namespace dos_names {
 // the host lists them in; a stand-in a real name (or an earlier stand-in)
 // already holds goes to the next round.
 struct listing::table {
-    std::unordered_map<std::string, std::string> stand_in_of; // host name -> stand-in
-    std::unordered_map<std::string, std::string> host_of;     // stand-in -> host name
+    struct entry {
+        std::string host;
+        std::string text;
+    };
+    std::string directory;      // its host path
+    std::vector<entry> entries; // in the order of their host names
+    std::vector<uint32_t> by_text;
+    uint64_t used = 0; // when it last gave a name (the layer's clock)
+
+    const entry *for_host(std::string_view host) const {
+        auto found = std::lower_bound(
+            entries.begin(), entries.end(), host,
+            [](const entry &e, std::string_view wanted) { return e.host < wanted; });
+        return found != entries.end() && found->host == host ? &*found : nullptr;
+    }
+
+    const entry *for_text(std::string_view text) const {
+        auto found = std::lower_bound(by_text.begin(), by_text.end(), text,
+                                      [this](uint32_t index, std::string_view wanted) {
+                                          return entries[index].text < wanted;
+                                      });
+        return found != by_text.end() && entries[*found].text == text ? &entries[*found] : nullptr;
+    }
 };
 
 namespace {
 
+// What a text shaped like a stand-in named when last met. The tables of
+// the directories listed last, and the real names met that look like
+// stand-ins, each with the time it was last met: a new entry given such a
+// text takes the host name it named last (a copy's destination is met
+// right after its source), so a copy keeps its source's host name.
+constexpr size_t TABLES_KEPT = 8;
+constexpr size_t ENTRIES_KEPT = 262144;
+constexpr size_t REAL_NAMES_KEPT = 65536;
+uint64_t names_clock = 0;
+std::vector<std::shared_ptr<listing::table>> recent_tables;
+std::unordered_map<std::string, uint64_t> real_names_met;
+
+void keep(const std::shared_ptr<listing::table> &table) {
+    std::erase_if(recent_tables, [&](const auto &kept) {
+        return kept == table || kept->directory == table->directory;
+    });
+    recent_tables.push_back(table);
+    size_t total = 0;
+    for (const auto &kept : recent_tables) {
+        total += kept->entries.size();
+    }
+    while (recent_tables.size() > TABLES_KEPT ||
+           (recent_tables.size() > 1 && total > ENTRIES_KEPT)) {
+        auto oldest =
+            std::min_element(recent_tables.begin(), recent_tables.end() - 1,
+                             [](const auto &a, const auto &b) { return a->used < b->used; });
+        total -= (*oldest)->entries.size();
+        recent_tables.erase(oldest);
+    }
+}
+
+void met_real_name(std::string_view text) {
+    if (real_names_met.size() >= REAL_NAMES_KEPT) {
+        real_names_met.clear();
+    }
+    real_names_met[std::string(text)] = ++names_clock;
+}
+
 // Reads the directory to its end and closes it; null when it is null.
-std::unique_ptr<listing::table> table_of(DIR *dir) {
+std::shared_ptr<listing::table> table_of(DIR *dir, const std::string &directory) {
     if (dir == nullptr) {
         return nullptr;
     }
-    std::unordered_set<std::string> taken; // names shaped like stand-ins
+    std::unordered_set<uint64_t> taken; // texts of names shaped like stand-ins
+    std::hash<std::string_view> text_hash;
     std::vector<std::string> needing;
     char form[DOS_NAME_MAX + 1];
     while (dirent *entry = readdir(dir)) {
@@ -377,13 +418,14 @@ std::unique_ptr<listing::table> table_of(DIR *dir) {
         size_t length = std::strlen(name);
         if (plain(name, length)) {
             if (shaped_like_stand_in(name, length)) {
-                taken.insert(name);
-                remember(name, name);
+                taken.insert(text_hash(std::string_view(name, length)));
+                met_real_name(std::string_view(name, length));
             }
         } else if (dos_form(name, length, form)) {
-            if (shaped_like_stand_in(form, std::strlen(form))) {
-                taken.insert(form);
-                remember(form, name);
+            size_t form_length = std::strlen(form);
+            if (shaped_like_stand_in(form, form_length)) {
+                taken.insert(text_hash(std::string_view(form, form_length)));
+                met_real_name(std::string_view(form, form_length));
             }
         } else {
             needing.emplace_back(name, length);
@@ -391,32 +433,68 @@ std::unique_ptr<listing::table> table_of(DIR *dir) {
     }
     closedir(dir);
     std::sort(needing.begin(), needing.end());
-    auto result = std::make_unique<listing::table>();
-    for (const std::string &host : needing) {
+    auto result = std::make_shared<listing::table>();
+    result->directory = directory;
+    result->entries.reserve(needing.size());
+    taken.reserve(taken.size() + needing.size());
+    for (std::string &host : needing) {
         for (unsigned round = 0;; ++round) {
             std::string text = stand_in(host, round);
-            if (taken.insert(text).second) {
-                remember(text, host);
-                result->host_of[text] = host;
-                result->stand_in_of[host] = std::move(text);
+            if (taken.insert(text_hash(text)).second) {
+                result->entries.push_back({std::move(host), std::move(text)});
                 break;
             }
         }
     }
+    result->by_text.resize(result->entries.size());
+    for (uint32_t i = 0; i < result->by_text.size(); ++i) {
+        result->by_text[i] = i;
+    }
+    std::sort(result->by_text.begin(), result->by_text.end(), [&](uint32_t a, uint32_t b) {
+        return result->entries[a].text < result->entries[b].text;
+    });
+    result->used = ++names_clock;
+    keep(result);
     return result;
 }
 
-std::unique_ptr<listing::table> table_of(const std::string &directory) {
-    return table_of(opendir(directory.c_str()));
+std::shared_ptr<listing::table> table_of(const std::string &directory) {
+    return table_of(opendir(directory.c_str()), directory);
 }
 
-std::unique_ptr<listing::table> table_of(int dir_fd) {
+std::shared_ptr<listing::table> table_of(int dir_fd, const std::string &directory) {
     int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR *dir = fd >= 0 ? fdopendir(fd) : nullptr;
     if (dir == nullptr && fd >= 0) {
         close(fd);
     }
-    return table_of(dir);
+    return table_of(dir, directory);
+}
+
+// The host name a stand-in's text named last among the directories kept:
+// in the directory itself, or elsewhere for an entry being made, or for
+// one of that host name that is here; null when none did.
+const std::string *named_last(const std::string &parent, std::string_view text, bool creating,
+                              uint64_t &when) {
+    const listing::table::entry *best = nullptr;
+    listing::table *best_table = nullptr;
+    for (const auto &kept : recent_tables) {
+        if (best_table != nullptr && kept->used <= best_table->used) {
+            continue;
+        }
+        const listing::table::entry *found = kept->for_text(text);
+        if (found != nullptr &&
+            (kept->directory == parent || creating || exists(parent, found->host))) {
+            best = found;
+            best_table = kept.get();
+        }
+    }
+    if (best == nullptr) {
+        return nullptr;
+    }
+    when = best_table->used;
+    best_table->used = ++names_clock;
+    return &best->host;
 }
 
 } // namespace
@@ -451,24 +529,33 @@ bool host_name(const std::string &parent, const char *dos, size_t length, std::s
     std::string written;
     bool writable = dos_to_host(dos, length, written, false);
     if (shaped) {
-        // A real name wins. Then what the text named when last met: that
-        // entry if it is here, or, for an entry being made, the host name
-        // it is to have. Then the stand-ins of the directory as they stand.
-        std::string text(dos, length);
+        // A real name wins. Then what the text named when last met; an
+        // entry being made whose text was last met as a real name (a copy
+        // of that real file) takes it as its own. Then the stand-ins of the
+        // directory as they stand.
+        std::string_view text(dos, length);
         if (writable && exists(parent, written)) {
-            remember(text, written);
+            met_real_name(text);
             host = std::move(written);
             return true;
         }
-        if (const std::string *known = recalled(text);
-            known != nullptr && (creating || exists(parent, *known))) {
+        uint64_t real_when = 0;
+        if (auto met = real_names_met.find(std::string(text)); met != real_names_met.end()) {
+            real_when = met->second;
+        }
+        uint64_t when = 0;
+        const std::string *known = named_last(parent, text, creating, when);
+        if (known != nullptr && !(creating && writable && real_when > when)) {
             host = *known;
             return true;
         }
+        if (creating && writable && real_when > 0) {
+            host = std::move(written);
+            return true;
+        }
         if (auto table = table_of(parent)) {
-            auto found = table->host_of.find(text);
-            if (found != table->host_of.end()) {
-                host = found->second;
+            if (const listing::table::entry *found = table->for_text(text)) {
+                host = found->host;
                 return true;
             }
         }
@@ -492,14 +579,11 @@ bool dos_name(const std::string &parent, const std::string &host, std::string &d
         return true;
     }
     auto table = table_of(parent);
-    if (table == nullptr) {
+    const listing::table::entry *found = table ? table->for_host(host) : nullptr;
+    if (found == nullptr) {
         return false;
     }
-    auto found = table->stand_in_of.find(host);
-    if (found == table->stand_in_of.end()) {
-        return false;
-    }
-    dos = found->second;
+    dos = found->text;
     return true;
 }
 
@@ -539,31 +623,31 @@ std::string dos_text(const char *host) {
 listing::listing() = default;
 listing::~listing() = default;
 
-const char *listing::dos_name(int dir_fd, const char *host) {
+const char *listing::dos_name(int dir_fd, const std::string &directory, const char *host) {
     size_t length = std::strlen(host);
     if (plain(host, length)) {
         if (shaped_like_stand_in(host, length)) {
-            remember(host, host);
+            met_real_name(std::string_view(host, length));
         }
         return host;
     }
     if (dos_form(host, length, buffer_)) {
-        if (shaped_like_stand_in(buffer_, std::strlen(buffer_))) {
-            remember(buffer_, host);
+        size_t form_length = std::strlen(buffer_);
+        if (shaped_like_stand_in(buffer_, form_length)) {
+            met_real_name(std::string_view(buffer_, form_length));
         }
         return buffer_;
     }
     // An entry made since the stand-ins were worked out: once more afresh.
     for (int round = 0; round < 2; ++round) {
         if (table_ != nullptr) {
-            auto found = table_->stand_in_of.find(std::string(host, length));
-            if (found != table_->stand_in_of.end()) {
-                std::memcpy(buffer_, found->second.c_str(), found->second.size() + 1);
+            if (const table::entry *found = table_->for_host(std::string_view(host, length))) {
+                std::memcpy(buffer_, found->text.c_str(), found->text.size() + 1);
                 return buffer_;
             }
         }
         if (round == 0) {
-            table_ = table_of(dir_fd);
+            table_ = table_of(dir_fd, directory);
         }
     }
     return nullptr;

@@ -64,14 +64,15 @@ class listing {
     listing(const listing &) = delete;
     listing &operator=(const listing &) = delete;
 
-    // The DOS name of the entry host of the directory open as dir_fd;
-    // null when it needs a stand-in and is no longer there.
-    const char *dos_name(int dir_fd, const char *host);
+    // The DOS name of the entry host of the directory open as dir_fd (the
+    // host directory directory); null when it needs a stand-in and is no
+    // longer there.
+    const char *dos_name(int dir_fd, const std::string &directory, const char *host);
 
     struct table;
 
   private:
-    std::unique_ptr<table> table_;
+    std::shared_ptr<table> table_;
     char buffer_[DOS_NAME_MAX + 1];
 };
 
