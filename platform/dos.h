@@ -13,12 +13,12 @@
 // and a name given here is written on the host in UTF-8, or in the
 // character set the locale names. Any other host name (not text in that
 // set, a character code page 437 lacks, "\", ":" or a control character in
-// it) reads as a stand-in, "ab~K4Q9ZD.txt": its representable part, "~"
-// and a six-character mark from a hash of the host bytes, then its
-// extension. A stand-in is unique in its directory and stable; it opens
-// exactly the host file it stands for, and a file made under a stand-in
-// (a copy's destination) takes the host name it stands for. A name holding
-// a control character or ":" is refused (DOS_EINVAL).
+// it) reads as a stand-in: its representable part, "~" and a six-character
+// mark from a hash of the host bytes, then its extension ("a\b.txt" reads
+// as "ab~NFBHRM.txt"). A stand-in is unique in its directory and stable; it
+// opens exactly the host file it stands for, and a file made under a
+// stand-in (a copy's destination) takes the host name it stands for. A
+// name holding a control character or ":" is refused (DOS_EINVAL).
 //
 // Drives come from the setting KESTREL_DRIVES ("C=/;D=/home/ann;E=/mnt/usb");
 // without it C: is "/".

@@ -1,6 +1,6 @@
 // Host file names as the program sees them: in code page 437, as a DOS
-// system on the same disk shows them. Only the platform layer includes
-// this header.
+// system on the same disk shows them. Only the platform layer (and its
+// tests) includes this header.
 //
 // A host name that is valid text in the host's character set (UTF-8, or
 // the one the locale names where iconv knows it) and whose every character
@@ -10,12 +10,13 @@
 // text, a character code page 437 lacks, "\", ":" or a control character)
 // reads as a stand-in: the part of it that has a DOS form, "~" and a mark
 // of six characters from a hash of the host bytes, then the extension's
-// representable part ("Москва.txt" reads as "~K3FQ2A.txt"). A stand-in is
+// representable part ("Москва.txt" reads as "~EF3AMH.txt"). A stand-in is
 // unique in its directory and the same from one listing to the next; where
 // a real name equals it, the real name wins and the stand-in takes another
 // mark. The layer maps a stand-in back to exactly its host name, and a new
-// entry given a stand-in the layer has shown (a copy's destination) gets
-// the host name it stands for, so copies keep their original host names.
+// entry given a text the layer has met as a stand-in or a real name gets
+// the host name that text named last: a copy's destination is met right
+// after its source, so copies keep their original host names.
 #pragma once
 
 #include <cstddef>
