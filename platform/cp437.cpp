@@ -179,3 +179,31 @@ void cp437_append_host_text(std::string &out, const uint8_t *bytes, int count) {
         iconv_close(converter);
     }
 }
+
+bool cp437_single_byte_input(const std::string &charset, uint8_t (&table)[128]) {
+    iconv_t converter = iconv_open("UTF-32LE", charset.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char byte = static_cast<char>(b);
+        uint8_t code[4] = {};
+        char *in = &byte;
+        size_t in_left = 1;
+        char *out = reinterpret_cast<char *>(code);
+        size_t out_left = sizeof code;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        uint8_t dos = 0;
+        bool converted =
+            iconv(converter, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1) &&
+            out_left == 0;
+        char32_t unicode =
+            static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24);
+        if (!converted || unicode < 0x80 || !cp437_from_unicode(unicode, dos) || dos < 0x80) {
+            dos = 0;
+        }
+        table[b - 0x80] = dos;
+    }
+    iconv_close(converter);
+    return true;
+}

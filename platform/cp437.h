@@ -31,3 +31,9 @@ std::string host_charset();
 // their glyphs in UTF-8, or in the locale's own character set where it
 // names another one ("?" for a glyph that set lacks).
 void cp437_append_host_text(std::string &out, const uint8_t *bytes, int count);
+
+// What the bytes 80h-FFh typed on a terminal in a single-byte character set
+// (ISO-8859-1, KOI8-R) stand for in code page 437: table[b - 80h] is the
+// code page byte, 0 where it has none. False when iconv does not know the
+// set.
+bool cp437_single_byte_input(const std::string &charset, uint8_t (&table)[128]);

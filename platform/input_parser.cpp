@@ -187,6 +187,13 @@ void input_parser::reset() {
     out_.clear();
 }
 
+void input_parser::use_single_byte_set(const uint8_t (*table)[128]) {
+    single_byte_set_ = table != nullptr;
+    if (table != nullptr) {
+        std::memcpy(single_byte_table_, *table, sizeof single_byte_table_);
+    }
+}
+
 void input_parser::emit(pc_key key) {
     input_event e{};
     e.kind = input_kind::key;
@@ -233,7 +240,7 @@ size_t input_parser::decode_one(const uint8_t *p, size_t n, bool flush) {
         return escape(p, n, flush);
     }
     if (b >= 0x80) {
-        return utf8(p, n, flush);
+        return single_byte_set_ ? single_byte(b) : utf8(p, n, flush);
     }
     pc_key key{};
     if (b == 0x7F) {
@@ -565,4 +572,11 @@ size_t input_parser::utf8(const uint8_t *p, size_t n, bool flush) {
         emit({byte, 0x00});
     }
     return length;
+}
+
+size_t input_parser::single_byte(uint8_t byte) {
+    if (uint8_t dos = single_byte_table_[byte - 0x80]; dos != 0) {
+        emit({dos, 0x00});
+    }
+    return 1;
 }

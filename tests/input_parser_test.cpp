@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/input_parser.h"
 
 namespace {
@@ -201,6 +202,33 @@ TEST(input_parser, text_beyond_ascii_becomes_code_page_437) {
             {"overlong form", "\xe0\x81\xa9", ""},
         },
         false);
+}
+
+// A terminal in ISO-8859-1 or KOI8-R sends one byte per letter.
+TEST(input_parser, text_in_a_single_byte_set_becomes_code_page_437) {
+    struct {
+        const char *set;
+        std::string typed, keys;
+    } cases[] = {
+        {"ISO-8859-1",
+         "\xdc"
+         "ber \xe9\xa4",
+         "9A/00 62/30 65/12 72/13 20/39 82/00"},
+        {"KOI8-R", "\xc1\x80\xa0", "C4/00 CD/00"}, // Cyrillic a has none; box lines do
+    };
+    for (const auto &c : cases) {
+        uint8_t table[128];
+        ASSERT_TRUE(cp437_single_byte_input(c.set, table)) << c.set;
+        input_parser parser;
+        parser.use_single_byte_set(&table);
+        parser.feed(bytes_of(c.typed), c.typed.size());
+        EXPECT_EQ(drain(parser), c.keys) << c.set;
+        parser.use_single_byte_set(nullptr);
+        parser.feed(bytes_of("\xc3\xbc"), 2);
+        EXPECT_EQ(drain(parser), "81/00") << "UTF-8 again";
+    }
+    uint8_t table[128];
+    EXPECT_FALSE(cp437_single_byte_input("NO-SUCH-SET", table));
 }
 
 TEST(input_parser, sgr_mouse_reports) {
