@@ -124,6 +124,8 @@ void entry::draw() {
 }
 
 void entry::place_cursor() {
+    if (!holds_focus())
+        return;
     rect r;
     text_area(r);
     int16_t column, row;
