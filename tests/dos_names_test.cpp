@@ -294,10 +294,13 @@ TEST_F(host_names, a_tree_copied_to_another_drive_keeps_every_host_name_and_byte
 }
 
 // Each host file moved to another folder (keeping its host name), renamed
-// there, given and relieved of read-only, and deleted: only it changes.
+// there, given and relieved of read-only, and deleted: only it changes. The
+// real name like a stand-in goes first, and "co:lon" then takes its text.
 TEST_F(host_names, each_is_moved_renamed_changed_and_deleted_alone) {
     ASSERT_EQ(mkdir((drives.root(0) + "/MOVED").c_str(), 0755), 0);
-    for (const host_name_case &c : cases()) {
+    std::vector<host_name_case> all = {{"a real name like a stand-in", taker, false, taker}};
+    all.insert(all.end(), cases().begin(), cases().end());
+    for (const host_name_case &c : all) {
         SCOPED_TRACE(c.what);
         host_tree expected = snapshot(drives.root(0));
         std::string name = dos_name_of("C:\\NAMES", c.host);
