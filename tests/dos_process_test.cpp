@@ -62,6 +62,29 @@ TEST_F(DosCommands, ACommandRunsInTheCurrentDirectoryWithTheConsoleHandedOver) {
     EXPECT_EQ(dos_system(nullptr), 1); // an interpreter is there
 }
 
+// The interpreter's directory is the host folder the current directory
+// names: its UTF-8 name, or the name a stand-in stands for.
+TEST_F(DosCommands, ACommandRunsInTheHostFolderOfANameInUtf8OrAStandIn) {
+    ASSERT_EQ(mkdir((drives.root(0) + "/Größe").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((drives.root(0) + "/Größe/a:b").c_str(), 0755), 0);
+    ASSERT_EQ(dos_chdir("C:\\Gr\x94\xE1"
+                        "e"),
+              0);
+    EXPECT_EQ(dos_system("pwd > here.txt"), 0);
+    EXPECT_EQ(drives.read("C:\\Größe\\here.txt"), drives.root(0) + "/Größe\n");
+    std::string stand_in;
+    dos_dir *dir = dos_opendir(".");
+    while (dos_dirent *entry = dir ? dos_readdir(dir) : nullptr) {
+        if (entry->name[0] == 'a') {
+            stand_in = entry->name;
+        }
+    }
+    dos_closedir(dir);
+    ASSERT_EQ(dos_chdir(stand_in.c_str()), 0) << stand_in;
+    EXPECT_EQ(dos_system("pwd > here.txt"), 0);
+    EXPECT_EQ(drives.read("C:\\Größe\\a:b\\here.txt"), drives.root(0) + "/Größe/a:b\n");
+}
+
 TEST_F(DosCommands, TheInterpreterComesFromComspec) {
     install_recorder("C:\\shell");
     install_recorder("C:\\COMMAND.COM");
