@@ -1,7 +1,7 @@
 // Directory search: find first/next by DOS wildcard and attribute mask, and
 // directory streams. Both give entries in the host's order, "." and ".."
-// included. Host names a DOS path cannot express (holding "\" or ":") are
-// left out: shown, they would name another file or none.
+// included, every one under its DOS name (a stand-in where the host name
+// has none).
 //
 // Wildcards match case-insensitively (ASCII letters), as DOS patterns do,
 // while the names themselves are used exactly as the host spells them.
@@ -19,6 +19,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_names.h"
 
 namespace {
 
@@ -75,12 +76,6 @@ struct entry_info {
     uint32_t size;
 };
 
-// The name an entry of the host's directory is listed under, or null when
-// it is left out. Every entry's name passes here on its way to a search.
-const char *listed_name(const char *host_name) {
-    return dos_host::expressible(host_name) ? host_name : nullptr;
-}
-
 constexpr unsigned EVERYTHING = 0xFFFF; // every attribute bit, size and time
 
 // A directory being read, with where it lies for the entries' status. An
@@ -88,6 +83,7 @@ constexpr unsigned EVERYTHING = 0xFFFF; // every attribute bit, size and time
 // attribute, both relative to the open directory, and nothing from the heap.
 struct directory_reader {
     DIR *dir = nullptr;
+    dos_names::listing names;
     std::string host;
     int drive = 0;            // the directory's drive and DOS path, for what is done
     std::string path;         // to its entries
@@ -135,11 +131,12 @@ struct directory_reader {
         }
     }
 
-    // The next entry a DOS path can name: its name as listed, and the
-    // host's entry; null at the end.
+    // The next entry's DOS name (a stand-in where the host name has none),
+    // and the host's entry; null at the end. An entry gone before its
+    // stand-in could be worked out is left out.
     const char *next(const dirent *&host_entry) {
         while (const dirent *entry = readdir(dir)) {
-            if (const char *name = listed_name(entry->d_name)) {
+            if (const char *name = names.dos_name(dirfd(dir), host, entry->d_name)) {
                 host_entry = entry;
                 return name;
             }
