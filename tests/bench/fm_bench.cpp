@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "desktop.h"
+#include "event.h"
 #include "fm.h"
 #include "platform/dos.h"
 #include "platform/scripted_console.h"
@@ -93,6 +94,21 @@ void fm_refresh_listing(benchmark::State &state) {
     state.counters["listed"] = fm_file_list->count();
 }
 BENCHMARK(fm_refresh_listing)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A move in the listing of 100,000 entries, as the Down and Up keys make
+// it: the list's rows and the attribute line (the terminal's part is
+// terminal_output_bench's list_move).
+void fm_move_in_listing(benchmark::State &state) {
+    directory();
+    fm_file_list->cursor_row = 0;
+    fm_file_list->choose(fm_file_list->top());
+    bool down = true;
+    for (auto _ : state) {
+        fm_file_list->key_event({0, static_cast<uint8_t>(down ? SCAN_DOWN : SCAN_UP)});
+        down = !down;
+    }
+}
+BENCHMARK(fm_move_in_listing)->Unit(benchmark::kMicrosecond);
 
 void ls_la(benchmark::State &state) {
     const std::string &dir = directory().dir();

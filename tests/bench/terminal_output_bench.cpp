@@ -83,6 +83,44 @@ void one_cell_change(benchmark::State &state) {
 }
 BENCHMARK(one_cell_change);
 
+// A move in a list: one row loses the highlight and the next takes it, as
+// the file manager's Down key changes the screen (xterm-256color, where
+// the blanks to a row's end are erased rather than written).
+void list_move(benchmark::State &state) {
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    int sink = open("/dev/null", O_WRONLY);
+    terminal_display display;
+    display.open("xterm-256color", sink, 25, 80, true);
+    page p;
+    fill(p, 0);
+    const char *names[] = {"<FILE> ENTRY40.TXT", "<FILE> ENTRY789.TXT"};
+    for (int r = 0; r < 2; ++r) {
+        uint8_t *row = p.cells + ((14 + r) * 80 + 7) * 2;
+        for (int c = 0; c < 64; ++c) {
+            row[c * 2] = c < static_cast<int>(std::strlen(names[r])) ? names[r][c] : 0;
+            row[c * 2 + 1] = 0x0F;
+        }
+    }
+    display.draw(frame_of(p));
+    int at = 0;
+    size_t bytes = 0;
+    for (auto _ : state) {
+        for (int r = 0; r < 2; ++r) {
+            uint8_t *row = p.cells + ((14 + r) * 80 + 7) * 2;
+            for (int c = 0; c < 64; ++c) {
+                row[c * 2 + 1] = r == at ? 0x70 : 0x0F;
+            }
+        }
+        at ^= 1;
+        display.draw(frame_of(p));
+        bytes = display.last_write();
+    }
+    state.counters["bytes_per_frame"] = static_cast<double>(bytes);
+    display.close();
+    close(sink);
+}
+BENCHMARK(list_move);
+
 void no_change(benchmark::State &state) {
     display_fixture fixture;
     page p;
