@@ -217,9 +217,26 @@ bool terminal_display::open(const char *term, int out_fd, int rows, int columns,
     exit_text_ = cursor_reset_ + capability("sgr0") + capability("cnorm") + capability("rmcup") +
                  clear_text_;
     erase_line_text_ = capability("el").empty() ? "" : capability("cr") + capability("el");
+    choose_direct_frames();
     cursor_shape_ = -1;
     resize(rows, columns);
     return true;
+}
+
+// Frames drawn in colours alone are written by the display itself where the
+// terminal takes glyphs as they are and addresses its cells directly, and
+// where writing its last cell cannot scroll it.
+void terminal_display::choose_direct_frames() {
+    move_text_ = capability("cup");
+    column_text_ = capability("hpa");
+    foreground_text_ = capability("setaf");
+    background_text_ = capability("setab");
+    erase_text_ = tigetflag("bce") == 1 ? capability("ech") : "";
+    bool last_cell_safe = tigetflag("am") != 1 || tigetflag("xenl") == 1;
+    direct_ = zero_pair_ != 0 && last_cell_safe && !move_text_.empty() &&
+              !foreground_text_.empty() && !background_text_.empty();
+    ncurses_next_ = true;
+    ncurses_behind_ = false;
 }
 
 // The families known to take DECSCUSR get it whatever their terminfo entry
@@ -323,6 +340,7 @@ void terminal_display::reset_kept_colours() {
         append(normal_text_);
         colours_kept_ = false;
     }
+    direct_foreground_ = direct_background_ = -1;
 }
 
 void terminal_display::given_back() {
@@ -345,6 +363,7 @@ void terminal_display::resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;
     reset_kept_colours(); // the cells outside the screen are written in the normal ones
+    ncurses_next_ = true; // which ncurses clears, as it does the rest of a larger terminal
     resizeterm(rows, columns);
     werase(stdscr);
     // Every line is rewritten in place: no clearing of the whole screen first.
@@ -439,11 +458,24 @@ void terminal_display::draw(const terminal_frame &frame) {
         return;
     }
     set_term(screen_);
+    bool small = rows_ < frame.rows || columns_ < frame.columns;
+    if (direct_ && !left_ && !ncurses_next_ && !small && !frame.blink) {
+        draw_direct(frame);
+        return;
+    }
+    ncurses_next_ = false;
+    if (ncurses_behind_) {
+        // Frames written directly went past ncurses: it repaints the whole
+        // screen from the cells as they are now.
+        reset_kept_colours();
+        forget_shown();
+        clearok(curscr, TRUE);
+        ncurses_behind_ = false;
+    }
     if (left_) {
         doupdate(); // back from the normal screen: ncurses rebuilds and repaints it whole
         left_ = false;
     }
-    bool small = rows_ < frame.rows || columns_ < frame.columns;
     // Below the screen where the terminal has room, else on its last row.
     int notice_row = !small ? -1 : rows_ > frame.rows ? frame.rows : rows_ - 1;
     if (notice_row != notice_row_ && notice_row_ >= 0) {
@@ -470,6 +502,151 @@ void terminal_display::draw(const terminal_frame &frame) {
     // A frame drawn in colours alone keeps them rather than going back to normal.
     bool keep = zero_pair_ != 0 && !frame.blink && !normal_text_.empty();
     forward(tail, keep);
+    direct_foreground_ = direct_background_ = -1; // as ncurses left them
+    cursor_row_ = frame.cursor_row;
+    cursor_column_ = frame.cursor_column;
+}
+
+namespace {
+
+void append_utf8(std::string &out, char32_t glyph) {
+    if (glyph < 0x80) {
+        out += static_cast<char>(glyph);
+    } else if (glyph < 0x800) {
+        out += static_cast<char>(0xC0 | (glyph >> 6));
+        out += static_cast<char>(0x80 | (glyph & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (glyph >> 12));
+        out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (glyph & 0x3F));
+    }
+}
+
+// Blanks erased in one step rather than written, from this many on (the
+// step and the move after it cost about as much as this many blanks).
+constexpr int ERASE_LEAST = 8;
+
+} // namespace
+
+// The changed cells written straight to the terminal: the cursor moved
+// where the next changed cell is not the next one written, the colours set
+// where they change, a run of blanks erased in its colours where the
+// terminal does that, and the hardware cursor last.
+void terminal_display::draw_direct(const terminal_frame &frame) {
+    std::string &out = frame_text_;
+    out.clear();
+    int rows = frame.rows < rows_ ? frame.rows : rows_;
+    int columns = frame.columns < columns_ ? frame.columns : columns_;
+    int at_row = -1, at_column = -1; // where the terminal's cursor is; -1 not known
+    for (int row = 0; row < rows; ++row) {
+        const uint8_t *cells = frame.cells + static_cast<size_t>(row) * frame.columns * 2;
+        uint32_t *shown = shown_.data() + static_cast<size_t>(row) * columns_;
+        for (int column = 0; column < columns; ++column) {
+            uint8_t ch = cells[column * 2];
+            uint8_t attr = cells[column * 2 + 1];
+            if (frame.pointer && row == frame.pointer_row && column == frame.pointer_column) {
+                attr ^= 0x77; // the pointer inverts the cell it is on
+            }
+            uint32_t look = ch | (attr << 8);
+            if (shown[column] == look) {
+                continue;
+            }
+            if (row != at_row || column != at_column) {
+                bool same_row = row == at_row && !column_text_.empty();
+                out += same_row ? tiparm(column_text_.c_str(), column)
+                                : tiparm(move_text_.c_str(), row, column);
+                at_row = row;
+                at_column = column;
+            }
+            set_direct_colours(out, attr);
+            char32_t glyph = cp437_to_unicode(ch);
+            int run = 1;
+            if (glyph == ' ' && !erase_text_.empty()) {
+                while (column + run < columns && cells[(column + run) * 2 + 1] == attr &&
+                       cp437_to_unicode(cells[(column + run) * 2]) == ' ' &&
+                       !(frame.pointer && row == frame.pointer_row &&
+                         column + run == frame.pointer_column)) {
+                    ++run;
+                }
+            }
+            if (run >= ERASE_LEAST) {
+                out += tiparm(erase_text_.c_str(), run); // the cursor stays where it is
+                for (int k = 0; k < run; ++k) {
+                    shown[column + k] = cells[(column + k) * 2] | (attr << 8);
+                }
+                column += run - 1;
+                continue;
+            }
+            shown[column] = look;
+            append_utf8(out, glyph);
+            // After the last column the terminal holds the wrap: the next
+            // cell is addressed again.
+            bool one_cell = glyph < 0x80 || wcwidth(static_cast<wchar_t>(glyph)) == 1;
+            at_column = one_cell && column + 1 < columns_ ? column + 1 : -1;
+        }
+    }
+    if (!out.empty()) {
+        colours_kept_ = true; // the terminal has the frame's colours, not the normal ones
+        ncurses_behind_ = true;
+    }
+    place_direct_cursor(frame, out);
+    last_write_ = out.size();
+    if (!out.empty()) {
+        terminal_write_all(out_fd_, out.data(), out.size());
+    }
+}
+
+void terminal_display::set_direct_colours(std::string &out, uint8_t attr) {
+    int foreground = ansi_colour(static_cast<uint8_t>(attr & 15), true);
+    int background = ansi_colour(static_cast<uint8_t>(attr >> 4), true);
+    if (foreground != direct_foreground_) {
+        out += tiparm(foreground_text_.c_str(), foreground);
+        direct_foreground_ = foreground;
+    }
+    if (background != direct_background_) {
+        out += tiparm(background_text_.c_str(), background);
+        direct_background_ = background;
+    }
+}
+
+// The hardware cursor as place_cursor sets it for ncurses: a change of its
+// shape goes through ncurses (which keeps its own account of it), its place
+// is addressed directly when it shows.
+void terminal_display::place_direct_cursor(const terminal_frame &frame, std::string &out) {
+    bool on_screen = frame.cursor_row >= 0 && frame.cursor_row < frame.rows &&
+                     frame.cursor_row < rows_ && frame.cursor_column >= 0 &&
+                     frame.cursor_column < frame.columns && frame.cursor_column < columns_;
+    int shape = on_screen ? frame.cursor_shape : 0;
+    bool moved =
+        !out.empty() || frame.cursor_row != cursor_row_ || frame.cursor_column != cursor_column_;
+    if (shape != cursor_shape_) {
+        cursor_shape_ = shape;
+        show_cursor(shape);
+        std::string shown = take_written();
+        out.insert(0, shown);
+        moved = true;
+    }
+    if (shape != 0 && moved) {
+        out += tiparm(move_text_.c_str(), frame.cursor_row, frame.cursor_column);
+        wmove(stdscr, frame.cursor_row, frame.cursor_column);
+    }
+    cursor_row_ = frame.cursor_row;
+    cursor_column_ = frame.cursor_column;
+    if (restyle_cursor_) {
+        out += tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4); // steady block, underline
+        restyle_cursor_ = false;
+    }
+}
+
+// What ncurses has written into the memory file since it was last taken out.
+std::string terminal_display::take_written() {
+    std::fflush(render_file_);
+    off_t end = lseek(render_fd_, 0, SEEK_CUR);
+    std::string text(end > 0 ? static_cast<size_t>(end) : 0, '\0');
+    ssize_t got = end > 0 ? pread(render_fd_, text.data(), text.size(), 0) : 0;
+    lseek(render_fd_, 0, SEEK_SET);
+    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    return text;
 }
 
 void terminal_display::draw_cells(const terminal_frame &frame) {

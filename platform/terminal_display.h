@@ -81,6 +81,11 @@ class terminal_display {
     void draw_size_notice(const terminal_frame &frame);
     void forget_shown();
     void forward(const std::string &tail = std::string(), bool keep_colours = false);
+    void choose_direct_frames();
+    void draw_direct(const terminal_frame &frame);
+    void set_direct_colours(std::string &out, uint8_t attr);
+    void place_direct_cursor(const terminal_frame &frame, std::string &out);
+    std::string take_written();
     void append(const std::string &text);
     void reset_kept_colours();
 
@@ -109,6 +114,19 @@ class terminal_display {
     std::string normal_text_;
     short zero_pair_ = 0;
     bool colours_kept_ = false;
+    // Frames the display writes itself, past ncurses, where every cell is
+    // drawn in colours alone and the terminal allows it (direct_): ncurses
+    // draws the first frame and the one after a resize (ncurses_next_), and
+    // after direct frames (ncurses_behind_) the next frame it draws repaints
+    // the whole screen, its own picture of it being out of date.
+    bool direct_ = false;
+    bool ncurses_next_ = true;
+    bool ncurses_behind_ = false;
+    int direct_foreground_ = -1;               // the terminal's colours now; -1 not known
+    int cursor_row_ = -1, cursor_column_ = -1; // where a direct frame left the cursor
+    int direct_background_ = -1;
+    std::string move_text_, column_text_, foreground_text_, background_text_, erase_text_;
+    std::string frame_text_;
     std::string erase_line_text_;
     std::string clear_text_;      // clears a terminal that has no alternate screen at the end
     int notice_row_ = -1;         // where the notice of a too small terminal stands; -1 none

@@ -217,6 +217,8 @@ class model_terminal {
                 bg_ = v - 40;
             } else if (v >= 100 && v <= 107) {
                 bg_ = v - 100 + 8;
+            } else if (v == 5 || v == 25) {
+                // blinking: the frame's background says what shows
             } else if (v == 39) {
                 fg_ = -1;
             } else if (v == 49) {
@@ -381,8 +383,10 @@ int ansi(int cga) {
 
 // Frames of changing cells, in every colour pair (black on black too),
 // drawn one after the other: after each the terminal shows exactly the
-// frame's glyphs in the frame's colours, never in the terminal's own, also
-// where the colours of the frame before were kept instead of reset.
+// frame's glyphs in the frame's colours, never in the terminal's own (the
+// foreground of a blank aside), also where the colours of the frame before
+// were kept, where frames are written past ncurses and where ncurses takes
+// over again (a blinking frame, a resize) with the cursor shown or not.
 TEST(terminal_display, every_frame_shows_its_cells_in_their_colours) {
     std::setlocale(LC_CTYPE, "C.UTF-8");
     for (const char *term : {"xterm-256color", "tmux-256color", "screen-256color"}) {
@@ -400,19 +404,29 @@ TEST(terminal_display, every_frame_shows_its_cells_in_their_colours) {
         std::mt19937 random(7);
         terminal_frame frame;
         frame.cells = cells.data();
-        for (int step = 0; step < 60; ++step) {
-            // A run on one row, as a list's row, and a few cells elsewhere.
-            int row = static_cast<int>(random() % 25), from = static_cast<int>(random() % 70);
+        for (int step = 0; step < 90; ++step) {
+            // A run on one row, as a list's row (blanks to its end in every
+            // other), and a few cells elsewhere.
+            int row = static_cast<int>(random() % 25), from = static_cast<int>(random() % 40);
             uint8_t attr = static_cast<uint8_t>(step % 3 == 0 ? 0 : random() % 256);
-            for (int c = from; c < from + 1 + static_cast<int>(random() % 10); ++c) {
+            int length = 1 + static_cast<int>(random() % (step % 2 ? 40 : 10));
+            for (int c = from; c < from + length; ++c) {
+                bool blank = step % 2 && c > from + 4;
                 cells[static_cast<size_t>(row * 80 + c) * 2] =
-                    static_cast<uint8_t>("ab 0\xC4"[c % 5]);
+                    blank ? (c % 2 ? 0 : ' ') : static_cast<uint8_t>("ab 0\xC4"[c % 5]);
                 cells[static_cast<size_t>(row * 80 + c) * 2 + 1] = attr;
             }
             for (int k = 0; k < 3; ++k) {
                 size_t at = random() % (80 * 25);
                 cells[at * 2] = static_cast<uint8_t>(random() % 256);
                 cells[at * 2 + 1] = static_cast<uint8_t>(random() % 256);
+            }
+            frame.blink = step % 20 == 10;
+            frame.cursor_shape = step % 7 == 3 ? static_cast<int>(1 + step % 2) : 0;
+            frame.cursor_row = static_cast<int>(random() % 25);
+            frame.cursor_column = static_cast<int>(random() % 80);
+            if (step % 30 == 25) {
+                display.resize(25, 80);
             }
             display.draw(frame);
             shown.feed(out.next());
@@ -421,11 +435,27 @@ TEST(terminal_display, every_frame_shows_its_cells_in_their_colours) {
                 for (int c = 0; c < 80; ++c) {
                     uint8_t ch = cells[static_cast<size_t>(r * 80 + c) * 2];
                     uint8_t a = cells[static_cast<size_t>(r * 80 + c) * 2 + 1];
-                    model_terminal::cell want{cp437_to_unicode(ch), ansi(a & 15), ansi(a >> 4)};
-                    ASSERT_EQ(shown.at(r, c), want)
-                        << "frame " << step << ", row " << r << ", column " << c;
+                    int background = frame.blink ? ansi((a >> 4) & 7) : ansi(a >> 4);
+                    model_terminal::cell want{cp437_to_unicode(ch), ansi(a & 15), background};
+                    model_terminal::cell got = shown.at(r, c);
+                    if (want.glyph == ' ') {
+                        got.fg = want.fg; // a blank shows no foreground
+                    }
+                    ASSERT_EQ(got, want) << "frame " << step << ", row " << r << ", column " << c;
                 }
             }
+        }
+        // A frame ncurses draws between two written past it: the colours
+        // the terminal had before are not taken to be there still.
+        for (int step = 0; step < 3; ++step) {
+            cells[static_cast<size_t>(step) * 2] = static_cast<uint8_t>('x' + step);
+            cells[static_cast<size_t>(step) * 2 + 1] = 0x1E;
+            frame.blink = step == 1;
+            frame.cursor_shape = 0;
+            display.draw(frame);
+            shown.feed(out.next());
+            model_terminal::cell want{static_cast<char32_t>('x' + step), ansi(0xE), ansi(1)};
+            EXPECT_EQ(shown.at(0, step), want) << "step " << step;
         }
         // Leaving gives the user's screen its normal attributes back.
         display.leave();
