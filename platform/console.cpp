@@ -1,5 +1,7 @@
 #include "platform/console.h"
 
+#include <ctime>
+
 #include "platform/pc.h"
 #include "platform/terminal_console.h"
 
@@ -8,6 +10,19 @@ namespace {
 pc_console *attached = nullptr;
 
 } // namespace
+
+uint32_t pc_console::clock_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    time_t seconds = now.tv_sec;
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return 0;
+    }
+    uint32_t second_of_day =
+        static_cast<uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+    return second_of_day * 1000u + static_cast<uint32_t>(now.tv_nsec / 1000000);
+}
 
 void pc_attach_console(pc_console *console) {
     attached = console;

@@ -241,6 +241,22 @@ int dos_close(int handle);                                     // 0 or -1
 // holds part of the data and the caller decides what becomes of it).
 int dos_copyfile(int source, int destination);
 
+// The same for one block of at most count bytes, so that a caller can look
+// up between blocks: returns the bytes copied, 0 at the end of the source,
+// or -1 with dos_errno set when a read or a write fails.
+int32_t dos_copyblock(int source, int destination, uint32_t count);
+
+// Put a completed file in place of another of the same drive, which is
+// replaced as a whole: whoever opens the target finds either the old file
+// or the completed one, never a part (on the host one rename over it; a DOS
+// port deletes the old file and renames). The target must be a plain file
+// that can be written: a link is refused with DOS_ELOOP (nothing is ever
+// written through one), a directory or a read-only file with DOS_EACCES,
+// another drive with DOS_EXDEV; a target that is gone is simply made. The
+// completed file takes the target's name; on a refusal both stay as they
+// were. 0 or -1.
+int dos_replacefile(const char *completed, const char *target);
+
 // Buffered streams ("r", "w", "a", "r+", ... "b" accepted and ignored:
 // DOS text translation is not done on the host).
 struct dos_file;
