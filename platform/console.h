@@ -40,7 +40,7 @@ class pc_console {
     virtual void console_clear() {}
     virtual int console_read_key() = 0; // one character, as a DOS getch
 
-    // The machine's clock, which the BIOS timer counts: milliseconds since
+    // The machine's clock, which DOS tells the time by: milliseconds since
     // midnight. The host's local time of day unless a console keeps its own.
     virtual uint32_t clock_ms();
 };

@@ -315,6 +315,15 @@ void dos_set_exit_handler(dos_exit_handler handler);
 // given that name without reading something into it.
 char *dos_run_file_command(const char *name, char *buffer, size_t size);
 
+// The time of day, as DOS keeps it (from the console's clock).
+struct dos_time_t {
+    uint8_t hour;    // 0-23
+    uint8_t minute;  // 0-59
+    uint8_t second;  // 0-59
+    uint8_t hsecond; // hundredths, 0-99
+};
+void dos_gettime(dos_time_t *time);
+
 // Clear the console screen (the full-screen display makes way for it).
 void dos_clrscr();
 

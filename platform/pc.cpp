@@ -31,12 +31,8 @@ enum : uint16_t {
     BDA_CURSOR_SHAPE = 0x60,
     BDA_ACTIVE_PAGE = 0x62,
     BDA_MODE_CONTROL = 0x65,
-    BDA_TIMER = 0x6C, // ticks since midnight, a double word
-    BDA_TIMER_OVERFLOW = 0x70,
     BDA_ROWS_MINUS_ONE = 0x84,
 };
-
-constexpr uint32_t MS_PER_DAY = 86400000;
 
 struct mouse_call {
     uint16_t mask, buttons;
@@ -74,9 +70,6 @@ struct machine {
     bool interrupts = true;
     mouse_call held[HELD_CALLS];
     int held_count = 0;
-
-    uint32_t last_ticks = 0; // the timer as last read, to see midnight pass
-    bool timer_read = false;
 };
 
 machine the_pc;
@@ -339,28 +332,6 @@ void keyboard_bios(pc_regs &r) {
     }
 }
 
-// ----------------------------------------------------------------- BIOS timer
-
-// The tick count follows the console's clock; midnight has passed when it
-// counts less than at the last read.
-void timer_bios(pc_regs &r) {
-    if (r.ah() != 0x00) {
-        return;
-    }
-    machine &m = the_pc;
-    uint64_t ms = pc_current_console().clock_ms() % MS_PER_DAY;
-    uint32_t ticks = static_cast<uint32_t>(ms * PC_TICKS_PER_DAY / MS_PER_DAY);
-    bool midnight = m.timer_read && ticks < m.last_ticks;
-    m.last_ticks = ticks;
-    m.timer_read = true;
-    set_bda_word(BDA_TIMER, static_cast<uint16_t>(ticks));
-    set_bda_word(BDA_TIMER + 2, static_cast<uint16_t>(ticks >> 16));
-    m.bios_data[BDA_TIMER_OVERFLOW] = 0;
-    r.cx = static_cast<uint16_t>(ticks >> 16);
-    r.dx = static_cast<uint16_t>(ticks);
-    r.set_al(midnight ? 1 : 0);
-}
-
 // -------------------------------------------------------------- mouse driver
 
 bool mouse_answers() { return the_pc.config.mouse == pc_mouse::driver; }
@@ -541,9 +512,6 @@ void pc_int(uint8_t number, pc_regs &regs) {
         break;
     case 0x16:
         keyboard_bios(regs);
-        break;
-    case 0x1A:
-        timer_bios(regs);
         break;
     case 0x21:
         dos_interrupt(regs);

@@ -11,9 +11,6 @@
 //   INT 11h  equipment word
 //   INT 16h  keyboard BIOS: AH=00h/10h read (waits), 01h/11h key waiting
 //            (PC_FLAG_ZERO set when none), 02h shift state
-//   INT 1Ah  BIOS timer: AH=00h ticks since midnight in CX:DX (18.2 a
-//            second, 1800B0h a day; also at 0040h:006Ch once read), AL
-//            non-zero when midnight has passed since the last read
 //   INT 21h  AX=3533h interrupt vector of INT 33h (ES:BX),
 //            AX=2900h parse a file name (ds_buffer) into an FCB (es_buffer)
 //   INT 2Fh  AX=1680h release the time slice (the program is idle)
@@ -90,11 +87,6 @@ enum : uint16_t {
     PC_VIDEO_SEGMENT = 0xB800,
     PC_BIOS_DATA_SEGMENT = 0x0040,
     PC_BIOS_EQUIPMENT = 0x0010, // offset of the equipment word
-    PC_BIOS_TIMER = 0x006C,     // offset of the timer's tick count (a double word)
-};
-
-enum : uint32_t {
-    PC_TICKS_PER_DAY = 0x1800B0, // the BIOS timer's ticks from midnight to midnight
 };
 
 // How the machine is built. The terminal console builds it from what the

@@ -57,13 +57,13 @@ class scripted_console : public pc_console {
     // limit after which script_exhausted is thrown.
     void on_exhausted(std::function<void()> handler);
 
-    // ---- the clock the BIOS timer counts: it stands still at start-up
-    // time (midnight) unless the test moves it
+    // ---- the clock DOS tells the time by: it stands still at midnight
+    // unless the test moves it
     void set_clock(uint32_t ms);
-    // Every read of the timer moves the clock on by ms, as if each step of
+    // Every read of the time moves the clock on by ms, as if each step of
     // the program between two reads took that long.
     void clock_step(uint32_t ms);
-    // Test code run at the first read of the timer that finds the clock at
+    // Test code run at the first read of the time that finds the clock at
     // or past ms: the way to act while the program is busy and waits for
     // nothing (a key pressed in the middle of a long copy).
     scripted_console &at_clock(uint32_t ms, std::function<void()> action);

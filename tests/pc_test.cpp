@@ -1,7 +1,6 @@
 // The emulated PC's own services, called as the program calls them: the
 // mouse driver's handler calls, the interrupt flag, the video BIOS page and
-// blink controls, the idle call, the keyboard type-ahead buffer and the
-// BIOS timer.
+// blink controls, the idle call and the keyboard type-ahead buffer.
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -191,57 +190,6 @@ TEST(pc_bios, page_blink_idle_and_type_ahead) {
     regs.flags = 0;
     pc_int(0x16, regs);
     EXPECT_TRUE(regs.flags & PC_FLAG_ZERO);
-}
-
-uint32_t timer_ticks(bool *midnight = nullptr) {
-    pc_regs regs;
-    regs.ax = 0x0000;
-    pc_int(0x1A, regs);
-    if (midnight != nullptr) {
-        *midnight = regs.al() != 0;
-    }
-    return static_cast<uint32_t>(regs.cx) << 16 | regs.dx;
-}
-
-// 18.2 ticks a second from midnight, as the console's clock runs; midnight
-// is told once, at the first read after it.
-TEST(pc_bios, the_timer_counts_ticks_since_midnight_from_the_consoles_clock) {
-    scripted_console console;
-    bool midnight = true;
-    EXPECT_EQ(timer_ticks(&midnight), 0u);
-    EXPECT_FALSE(midnight);
-    EXPECT_EQ(timer_ticks(), 0u); // the scripted clock stands still
-    console.set_clock(1000);
-    EXPECT_EQ(timer_ticks(), 18u);
-    console.set_clock(12 * 3600 * 1000);
-    EXPECT_EQ(timer_ticks(), PC_TICKS_PER_DAY / 2);
-    const uint8_t *bda = pc_far_ptr(PC_BIOS_DATA_SEGMENT, PC_BIOS_TIMER);
-    EXPECT_EQ(bda[0] | bda[1] << 8 | bda[2] << 16 | bda[3] << 24, int{PC_TICKS_PER_DAY / 2});
-    console.set_clock(86400000 - 1);
-    EXPECT_EQ(timer_ticks(&midnight), PC_TICKS_PER_DAY - 1);
-    EXPECT_FALSE(midnight);
-    console.set_clock(55);
-    EXPECT_EQ(timer_ticks(&midnight), 1u);
-    EXPECT_TRUE(midnight);
-    EXPECT_EQ(timer_ticks(&midnight), 1u);
-    EXPECT_FALSE(midnight);
-}
-
-// A test acts in the middle of busy work through the clock: every read
-// moves it on, and what is due runs at the read that reaches it.
-TEST(pc_bios, the_scripted_clock_steps_on_with_each_read_and_runs_what_is_due) {
-    scripted_console console;
-    std::vector<uint32_t> ran;
-    console.clock_step(1000);
-    console.at_clock(3000, [&] { ran.push_back(console.clock()); }).at_clock(2000, [&] {
-        ran.push_back(console.clock());
-    });
-    std::vector<uint32_t> read;
-    for (int i = 0; i < 4; ++i) {
-        read.push_back(timer_ticks());
-    }
-    EXPECT_EQ(read, (std::vector<uint32_t>{0, 18, 36, 54}));
-    EXPECT_EQ(ran, (std::vector<uint32_t>{3000, 4000})); // after the read at 2000 and at 3000
 }
 
 } // namespace
