@@ -253,8 +253,8 @@ int32_t dos_copyblock(int source, int destination, uint32_t count);
 // that can be written: a link is refused with DOS_ELOOP (nothing is ever
 // written through one), a directory or a read-only file with DOS_EACCES,
 // another drive with DOS_EXDEV; a target that is gone is simply made. The
-// completed file takes the target's name; on a refusal both stay as they
-// were. 0 or -1.
+// completed file takes the target's name and, on the host, its access
+// rights; on a refusal both stay as they were. 0 or -1.
 int dos_replacefile(const char *completed, const char *target);
 
 // Buffered streams ("r", "w", "a", "r+", ... "b" accepted and ignored:

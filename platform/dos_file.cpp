@@ -477,6 +477,9 @@ int dos_replacefile(const char *completed, const char *target) {
         dos_host::set_error(DOS_EACCES);
         return -1;
     }
+    // The file in its place keeps the access rights it had, as a file
+    // written over would.
+    chmod(from.host.c_str(), status.st_mode & 07777);
     if (rename(from.host.c_str(), to.host.c_str()) != 0) {
         return host_failure();
     }

@@ -270,8 +270,10 @@ TEST(DosFiles, ACompletedFileTakesThePlaceOfAPlainFileOnly) {
     EXPECT_EQ(dos_replacefile("C:\\link", "C:\\old"), -1); // a link is no completed file
     EXPECT_EQ(dos_errno, DOS_ELOOP);
 
+    ASSERT_EQ(chmod(drives.host("C:\\old").c_str(), 0750), 0);
     EXPECT_EQ(dos_replacefile("C:\\new", "C:\\old"), 0);
     EXPECT_EQ(drives.read("C:\\old"), "new");
+    EXPECT_EQ(drives.mode("C:\\old"), 0750u); // the rights the old file had
     EXPECT_FALSE(drives.exists("C:\\new"));
     drives.write("C:\\newer", "newer");
     EXPECT_EQ(dos_replacefile("C:\\newer", "C:\\dir\\gone"), 0); // a target gone is made
