@@ -93,7 +93,7 @@ void progress::begin(const char *entry, uint64_t size) {
     if (*entry != '\0') {
         entry_[length++] = '\\';
         size_t rest = std::strlen(entry);
-        rest = rest < TREE_PATH_MAX ? rest : TREE_PATH_MAX;
+        rest = rest < size_t{TREE_PATH_MAX} ? rest : size_t{TREE_PATH_MAX};
         std::memcpy(entry_ + length, entry, rest);
         length += rest;
     }
