@@ -1,23 +1,58 @@
-# What `cmake --install` puts under the prefix: the programs, the manual
-# page, the catalogs and the sample quartz.ini for users; the QUARTZ
-# libraries, their headers and a CMake package (find_package(quartz),
-# target quartz::quartz) for programmers. The programs find their data
-# relative to their own directory (bin/../share/kestrel), so these paths
-# are fixed and an installed tree can be moved.
+# What `cmake --install` puts under the prefix, in two components that
+# make the two Debian packages (package.cmake): "programs" for users (the
+# programs, their manual pages, the catalogs, the sample quartz.ini and the
+# documents) and "toolkit" for programmers (the QUARTZ libraries, their
+# headers, a CMake package - find_package(quartz), target quartz::quartz -
+# and quartz(7)). The programs find their data relative to their own
+# directory (bin/../share/kestrel), so these paths are fixed and an
+# installed tree can be moved. Manual pages and the changelog are installed
+# compressed from the build tree (layout.cmake).
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-set(KESTREL_DATA_DIR share/kestrel)
+# A stripped install (cmake --install --strip, and the packages) also
+# drops what the plain strip leaves of the compiler's notes, as Debian's
+# tools do; the files matching PATTERN under the prefix get strip's ARGN.
+# Archives keep their symbol tables, which linking needs.
+function(kestrel_install_strip component pattern)
+    string(JOIN " " strip_arguments ${ARGN})
+    set(code [[
+        if(CMAKE_INSTALL_DO_STRIP)
+            file(GLOB stripped "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@pattern@")
+            foreach(file ${stripped})
+                execute_process(COMMAND "@CMAKE_STRIP@" --remove-section=.comment
+                    --remove-section=.note @strip_arguments@ "${file}" COMMAND_ERROR_IS_FATAL ANY)
+            endforeach()
+        endif()
+    ]])
+    string(CONFIGURE "${code}" code @ONLY)
+    install(CODE "${code}" COMPONENT ${component})
+endfunction()
 
 foreach(program kestrel quartz-demo eventview)
     if(TARGET ${program})
         install(TARGETS ${program} RUNTIME DESTINATION bin COMPONENT programs)
+        kestrel_install_strip(programs bin/${program})
     endif()
 endforeach()
-install(FILES ${CMAKE_SOURCE_DIR}/doc/kestrel.1 DESTINATION share/man/man1 COMPONENT programs)
-file(GLOB catalogs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/nls/catalogs/KESTREL.*)
+foreach(page ${KESTREL_PROGRAM_PAGES})
+    install(FILES ${CMAKE_BINARY_DIR}/share/man/man1/${page}.gz DESTINATION share/man/man1
+        COMPONENT programs)
+endforeach()
 install(FILES ${catalogs} DESTINATION ${KESTREL_DATA_DIR}/nls COMPONENT programs)
 install(FILES ${CMAKE_SOURCE_DIR}/doc/quartz.ini DESTINATION ${KESTREL_DATA_DIR} COMPONENT programs)
+
+# Each package has its own copyright and changelog, as Debian wants of a
+# package that does not depend on the other.
+foreach(component_doc "programs|kestrel" "toolkit|libquartz-dev")
+    string(REPLACE "|" ";" component_doc ${component_doc})
+    list(GET component_doc 0 component)
+    list(GET component_doc 1 doc_name)
+    install(FILES ${CMAKE_SOURCE_DIR}/doc/copyright
+        ${CMAKE_BINARY_DIR}/share/doc/kestrel/changelog.gz
+        DESTINATION share/doc/${doc_name} COMPONENT ${component})
+endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION share/doc/kestrel COMPONENT programs)
 
 # The toolkit: its layers down to the platform, each a static library, and
 # quartz::quartz for all of them.
@@ -39,6 +74,8 @@ set_target_properties(quartz_dialogs PROPERTIES EXPORT_NAME dialogs)
 install(TARGETS quartz quartz_dialogs quartz_controls quartz_core screen platform
     EXPORT quartz-targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT toolkit)
+kestrel_install_strip(toolkit "${CMAKE_INSTALL_LIBDIR}/libquartz_*.a"
+    --strip-debug --enable-deterministic-archives)
 
 # The public headers of the toolkit and the screen layer: every header in
 # include/ but those of the shell and the message catalog, whose modules
@@ -69,25 +106,7 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/quartzConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/quartzConfig.cmake ${CMAKE_BINARY_DIR}/quartzConfigVersion.cmake
     DESTINATION ${quartz_package_dir} COMPONENT toolkit)
-
-# cpack -G DEB: one Debian package of everything above.
-set(CPACK_PACKAGE_NAME kestrel)
-set(CPACK_PACKAGE_VENDOR "KESTREL")
-set(CPACK_PACKAGE_CONTACT "KESTREL developers <kestrel@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "DOS-style text-mode shell and file manager, with the QUARTZ toolkit")
-set(CPACK_PACKAGE_DESCRIPTION "A full-screen text-mode shell in the DOS tradition - a desktop menu,
-a file manager and a command runner - for the terminal, with QUARTZ, its
-object-oriented text UI toolkit, as static libraries and a CMake package.")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY kestrel)
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-find_program(KESTREL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(KESTREL_DPKG_SHLIBDEPS)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libncursesw6, libtinfo6")
-endif()
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libncurses-dev")
-include(CPack)
+foreach(page ${KESTREL_TOOLKIT_PAGES})
+    install(FILES ${CMAKE_BINARY_DIR}/share/man/man7/${page}.gz DESTINATION share/man/man7
+        COMPONENT toolkit)
+endforeach()

@@ -4,6 +4,7 @@
 // person (or a script) can see what each one returned.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <new>
 
@@ -263,6 +264,10 @@ void on_spinner(widget *sender, void *) {
     show_valuator("spinner", *static_cast<spinner *>(sender));
 }
 
+void on_wide_spinner(widget *sender, void *) {
+    show_valuator("wide spinner", *static_cast<spinner *>(sender));
+}
+
 void add_list(window &win) {
     listbox *list = put(win, new (std::nothrow) listbox(1, 1, 30, 12));
     if (list == nullptr) {
@@ -290,6 +295,16 @@ void add_valuators(window &win) {
         number->callback = on_spinner;
     }
     caption(win, 34, 7, 34, 2, "The bar on the right: 0 (top) to 100, a page of 10.");
+    // Numbers too long for the field show in a short form, such as 1e+300.
+    caption(win, 34, 10, 34, 1, "Spinner, steps of 0.1, up to 1e300:");
+    spinner *wide = put(win, new (std::nothrow) spinner(34, 11, 20, 1));
+    if (wide != nullptr) {
+        wide->filter = ENTRY_FILTER_REAL;
+        wide->minimum = -1e300;
+        wide->maximum = 1e300;
+        wide->set_precision(1);
+        wide->callback = on_wide_spinner;
+    }
     // Like a list's, its top stands for the smaller number.
     scrollbar *bar = put(win, new (std::nothrow) scrollbar(70, 1, 1, 12));
     if (bar != nullptr) {
@@ -325,7 +340,9 @@ void on_lists(menuitem *, uint16_t) {
 }
 
 // The Editor window: a multi-line edit loaded with a few paragraphs, some
-// lines wider and more of them than the view shows. Escape closes it and
+// lines wider and more of them than the view shows, and below it a field
+// whose line Enter or Add puts at the top of the text, and Top, which
+// brings the cursor and the view back to the start. Escape closes it and
 // the result line tells how many lines and characters it held.
 const char editor_text[] = "QUARTZ edit control\n"
                            "\n"
@@ -345,8 +362,76 @@ const char editor_text[] = "QUARTZ edit control\n"
                            "to 65,024 bytes; the view scrolls down when the cursor leaves the\n"
                            "last row, without ever counting lines from the start of the text.\n";
 
+class editor_window : public window {
+  public:
+    editor_window() : window(5, 2, 70, 19) {}
+    edit *text = nullptr;
+    entry *line = nullptr;
+
+    // Enter in the field adds its line; in the edit it splits the line.
+    uint8_t key_event(const ::key_event &k) override {
+        uint8_t result = window::key_event(k);
+        if (result == RESULT_IGNORED && k.ascii == 13 && line != nullptr && focused_child == line) {
+            add_line();
+        }
+        return result;
+    }
+
+    // The field's line goes first, the text after it; the field empties.
+    // The focus stays where it was, and so does the cursor.
+    void add_line() {
+        if (text == nullptr || line == nullptr || line->length == 0) {
+            return;
+        }
+        uint16_t old_length = text->text.length();
+        const char *old_text = text->text.contents();
+        size_t length = line->length + 1u + old_length;
+        char *joined = static_cast<char *>(std::malloc(length));
+        if (joined == nullptr) {
+            return;
+        }
+        std::memcpy(joined, line->buffer, line->length);
+        joined[line->length] = '\n';
+        if (old_length != 0) {
+            std::memcpy(joined + line->length + 1, old_text, old_length);
+        }
+        if (text->load(joined, length) == 0) {
+            line->set_text(nullptr);
+            line->place_cursor(); // back to the start of the emptied field
+            wm_redraw(line);
+            wm_redraw(text);
+        }
+        std::free(joined);
+    }
+
+    // The edit loaded again from its own text: the cursor and the view
+    // go back to the start, the text stays as it is.
+    void to_top() {
+        if (text != nullptr && text->load(text->text.contents(), text->text.length()) == 0) {
+            wm_redraw(text);
+        }
+    }
+};
+
+void on_add_line(widget *, void *data) {
+    static_cast<editor_window *>(data)->add_line();
+}
+
+void on_top(widget *, void *data) {
+    static_cast<editor_window *>(data)->to_top();
+}
+
+button *editor_button(editor_window &win, int16_t x, const char *name, control_callback call) {
+    button *b = labelled_button<button>(win, x, 15, 7, 1, name);
+    if (b != nullptr) {
+        b->set_callback(call);
+        b->user_data = &win;
+    }
+    return b;
+}
+
 void on_editor(menuitem *, uint16_t) {
-    window *win = new (std::nothrow) window(5, 2, 70, 18);
+    editor_window *win = new (std::nothrow) editor_window;
     if (win == nullptr) {
         return;
     }
@@ -356,7 +441,12 @@ void on_editor(menuitem *, uint16_t) {
     if (text != nullptr) {
         text->set_text(editor_text);
     }
-    caption(*win, 1, 15, 66, 1, "Insert switches insert and overwrite; Escape closes.");
+    win->text = text;
+    caption(*win, 1, 15, 9, 1, "New line:");
+    win->line = put(*win, new (std::nothrow) entry(11, 15, 38, 1));
+    editor_button(*win, 51, "Add", on_add_line);
+    editor_button(*win, 59, "Top", on_top);
+    caption(*win, 1, 16, 66, 1, "Tab moves; Insert switches insert and overwrite; Escape closes.");
     wm_redraw_all(win);
     wm_run_modal(win);
     char line[60];

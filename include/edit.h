@@ -35,13 +35,15 @@ class edit : public widget {
 
     // Replace the whole text with length characters of text (line feeds
     // separate the lines) and put the cursor and the view at the start.
-    // 0, or -1 when the text is longer than 65,024 characters or no storage
-    // can be had for it: the edit then keeps its text and view. Nothing is
-    // redrawn; the owner redraws.
+    // The text may be the edit's own (text.contents(), or a part of it).
+    // 0, or -1 when the text is longer than 65,024 characters or no
+    // storage can be had for it: the edit then keeps its text and view.
+    // Nothing is redrawn; the owner redraws.
     int load(const char *text, size_t length);
     // The same for a NUL-terminated text; null or empty empties the edit.
     int set_text(const char *text);
 
+    // Only while the field holds the focus: the cursor is the focused field's.
     void place_cursor();
 
   private:

@@ -67,6 +67,7 @@ class entry : public widget {
     void grow(uint32_t more);
     bool move_right(); // true when the view scrolled
     bool move_left();  // true when the view scrolled
+    // Only while the field holds the focus: the cursor is the focused field's.
     void place_cursor();
 
   private:

@@ -50,7 +50,10 @@ class filedlg : public window {
     void file_chosen();
     void attribute_toggled();
     // A typed path: its drive and directory are entered, its name and
-    // extension (a pattern such as *.TXT too) stay in the name field.
+    // extension (a pattern such as *.TXT too) stay in the name field; a
+    // path that names a directory (".", "..", a bare subdirectory name) is
+    // entered whole and leaves the name field empty. On failure the dialog
+    // stays on the drive and in the directory it was in.
     void apply_name(const char *text);
     void refresh();
     // The full path of the name field as a zeroed heap buffer of
@@ -58,9 +61,17 @@ class filedlg : public window {
     // buffer, out of memory, or when the path does not fit (the message then
     // says so).
     char *full_name();
+    // What Ok does: the full path of a name that names a file, as
+    // full_name gives it. Null when the dialog goes on: no name, a name
+    // too long (with the message), or a directory or a pattern, which is
+    // gone to as Refresh goes to it.
+    char *confirm();
 
   private:
-    void show_message();
+    void show_message(const char *text);
+    void redraw_message();
+    void show_path(const char *directory);
+    void refill_files();
     void clear_directories();
     bool complete_ = false;
 };

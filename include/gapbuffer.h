@@ -65,7 +65,8 @@ struct gapbuffer {
     // nearer; null when the text is empty.
     const char *contents();
 
-    // Replaces the text with length characters of text, the gap after them.
+    // Replaces the text with length characters of text, the gap after them;
+    // text may lie in this buffer's own storage (its contents, or a part).
     // 0, or -1 when the text does not fit in the largest storage or no
     // block of its size can be had (the old text then kept).
     int assign(const char *text, size_t length);

@@ -4,6 +4,7 @@
 // as text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "entry.h"
@@ -30,6 +31,11 @@ class spinner : public entry, public valuator {
     // A changed value is written back as the text, the insertion point at
     // its start.
     bool set_value(double v) override;
+    // The valuator's form where it fits the field's 128 characters and,
+    // for whole steps, 32 bits; otherwise the shortest form that reads
+    // back as exactly the number shown ("1e+200"), so that a step from the
+    // text goes on from that number.
+    int format(char *buffer, std::size_t size) override;
 
   private:
     void show_value();

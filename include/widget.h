@@ -61,6 +61,12 @@ class widget {
     // every ancestor.
     void screen_position(int16_t &sx, int16_t &sy) const;
 
+    // Whether the keyboard focus is on this widget: each group on the way
+    // up has it as its focused child and the outermost group has the
+    // focus. A widget in no group is its own window and counts as focused.
+    // Only that widget places the hardware cursor.
+    bool holds_focus() const;
+
     bool has(uint16_t bits) const { return (flags & bits) == bits; }
     // Offered the focus, hot keys and activation.
     bool can_focus() const { return has(focusable | enabled); }

@@ -36,6 +36,12 @@ class pc_console {
     // terminal screen until the program waits for input again.
     virtual void suspend() {}
 
+    // A command starts on the DOS console's terminal, and has ended: while
+    // it runs the terminal is the user's as they set it (the command gets
+    // Ctrl+C and Ctrl+\); before and after, the program's own.
+    virtual void command_begins() {}
+    virtual void command_ended() {}
+
     // DOS console services.
     virtual void console_clear() {}
     virtual int console_read_key() = 0; // one character, as a DOS getch

@@ -8,7 +8,8 @@
 // above a drive's root. Results are DOS paths with "\" ("C:\home\ann").
 //
 // Drives come from the setting KESTREL_DRIVES ("C=/;D=/home/ann;E=/mnt/usb");
-// without it C: is "/".
+// without it, or with it empty, C: is "/". A setting that cannot be used
+// ends the program (see dos_read_drive_setting).
 #pragma once
 
 #include <cstddef>
@@ -66,15 +67,30 @@ enum : int {
     DOS_MAX_PATH = 260, // longest DOS path these services produce, NUL included
 };
 
-// Map drives from a setting text in the form of KESTREL_DRIVES; null or ""
-// maps C: to "/". Every drive's current directory becomes its root, except
-// that the current drive and directory follow the host's working directory
-// when it lies inside a mapped drive; otherwise the first mapped drive is
-// current at its root and the process changes there. Returns 0, or -1 when
-// the text maps no drive (the map is then unchanged).
+// Map drives from a setting text in the form of KESTREL_DRIVES: elements
+// "L=/folder" apart by ";" (empty elements passed over), each naming a
+// drive letter once and an absolute path of an existing folder; null, ""
+// or only blanks maps C: to "/". Every drive's current directory becomes
+// its root, except that the current drive and directory follow the host's
+// working directory when it lies inside a mapped drive; otherwise the first
+// mapped drive is current at its root and the process changes there.
+// Returns 0, or -1 when any element cannot be used or none maps a drive:
+// the map is then unchanged and dos_drive_setting_problem says why.
 int dos_map_drives(const char *setting);
 
-// The current drive (1 = A:). The map is read from KESTREL_DRIVES on first use.
+// Why dos_map_drives refused its last setting: the element in quotes and
+// the reason, as in "C=/home/ann/typo": no such folder. Empty after a
+// setting it took.
+const char *dos_drive_setting_problem();
+
+// Read the map from KESTREL_DRIVES now, unless it is read already (every
+// service reads it on first use). A setting that cannot be used ends the
+// program with status 1 through dos_exit, after one line on standard
+// error: the program's name, "KESTREL_DRIVES: " and the problem. A program
+// calls this first, so it stops before it reads or shows anything.
+void dos_read_drive_setting();
+
+// The current drive (1 = A:).
 unsigned dos_getdrive();
 
 // Select the current drive (1 = A:); an unmapped drive leaves it unchanged.
@@ -135,6 +151,10 @@ enum : uint8_t {
 
 // Get or set the attribute byte. Both return 0 or a DOS error code
 // (2 file not found, 3 path not found, 5 access denied), dos_errno set.
+// Setting them on a symbolic link is refused (5, DOS_ELOOP) and changes
+// nothing, neither the link nor what it leads to. The owner of a read-only
+// entry can change its other attributes: its write permission is lifted
+// for the moment of the change and always put back.
 unsigned dos_getfileattr(const char *path, unsigned *attributes);
 unsigned dos_setfileattr(const char *path, unsigned attributes);
 

@@ -2,12 +2,15 @@
 // ("0x" and hex digits, or Samba's binary record), with read-only also kept
 // in the write permission; file status.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -171,6 +174,68 @@ unsigned lookup_code(const std::string &host, int host_errno) {
     return 5;
 }
 
+// Neither call follows a link in the last component, so an entry that was
+// turned into a link meanwhile is refused by the host, not followed.
+bool set_mode(const std::string &host, mode_t mode) {
+    return fchmodat(AT_FDCWD, host.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool store(const std::string &host, const std::string &text) {
+    return lsetxattr(host.c_str(), ATTRIBUTE_NAME, text.data(), text.size(), 0) == 0;
+}
+
+// Signals are held while an entry's mode is lifted, so none can end the
+// program before the mode is put back.
+class signals_held {
+  public:
+    signals_held() {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &saved_);
+    }
+    ~signals_held() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+    signals_held(const signals_held &) = delete;
+    signals_held &operator=(const signals_held &) = delete;
+
+  private:
+    sigset_t saved_;
+};
+
+// Store the attribute text and give the entry its final mode. The extended
+// attribute can only be written while the entry is writable; for its owner
+// the write bit is lifted for that moment, and whatever fails, the entry
+// is left with its mode as it was. Where the file system keeps no extended
+// attributes, only the read-only bit can change (others_kept: the other
+// bits stay as they read).
+unsigned change_attributes(const std::string &host, mode_t mode, mode_t final_mode,
+                           const std::string &text, bool others_kept) {
+    signals_held held;
+    mode_t current = mode;
+    bool stored = store(host, text);
+    int failure = errno;
+    if (!stored && failure == EACCES && !(mode & S_IWUSR) && set_mode(host, mode | S_IWUSR)) {
+        current = mode | S_IWUSR;
+        stored = store(host, text);
+        failure = errno;
+    }
+    if (!stored && !(failure == ENOTSUP && others_kept)) {
+        if (current != mode) {
+            set_mode(host, mode);
+        }
+        dos_host::set_host_error(failure);
+        return 5;
+    }
+    if (final_mode != current && !set_mode(host, final_mode)) {
+        failure = errno;
+        if (current != mode) {
+            set_mode(host, mode);
+        }
+        dos_host::set_host_error(failure);
+        return 5;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool dos_host::decode_attributes(const uint8_t *data, size_t length, unsigned &attributes) {
@@ -270,44 +335,28 @@ unsigned dos_setfileattr(const char *path, unsigned attributes) {
         return 3;
     }
     struct stat status;
-    if (stat(where.host.c_str(), &status) != 0) {
+    if (lstat(where.host.c_str(), &status) != 0) {
         dos_host::set_host_error(errno);
         return lookup_code(where.host, errno);
     }
+    // The host would change what a link leads to, which may lie outside the
+    // drives: a link's attributes are not changed at all.
+    if (S_ISLNK(status.st_mode)) {
+        dos_host::set_error(DOS_ELOOP);
+        return 5;
+    }
     const char *name = last_name(where.host);
     uint8_t now = dos_host::attributes_of(where.host, status, name);
-    bool directory = S_ISDIR(status.st_mode);
     unsigned wanted = attributes & KEPT_BITS;
     mode_t mode = status.st_mode & 07777;
-    mode_t new_mode = wanted & DOS_A_RDONLY ? mode & ~static_cast<mode_t>(0222)
-                                            : (now & DOS_A_RDONLY ? mode | S_IWUSR : mode);
-    // The extended attribute can only be written while the file is writable:
-    // make it writable first when read-only is being cleared.
-    bool chmod_first = !(wanted & DOS_A_RDONLY);
-    if (chmod_first && new_mode != mode && chmod(where.host.c_str(), new_mode) != 0) {
-        dos_host::set_host_error(errno);
-        return 5;
-    }
+    mode_t final_mode = wanted & DOS_A_RDONLY ? mode & ~static_cast<mode_t>(0222)
+                                              : (now & DOS_A_RDONLY ? mode | S_IWUSR : mode);
     char text[16];
-    size_t length =
-        dos_host::encode_attributes(wanted | (directory ? DOS_A_SUBDIR : 0), text, sizeof text);
-    if (setxattr(where.host.c_str(), ATTRIBUTE_NAME, text, length, 0) != 0) {
-        int saved = errno;
-        bool unsupported = saved == ENOTSUP;
-        unsigned others = DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH;
-        if (!unsupported || (wanted & others) != (now & others)) {
-            if (chmod_first && new_mode != mode) {
-                chmod(where.host.c_str(), mode);
-            }
-            dos_host::set_host_error(saved);
-            return 5;
-        }
-    }
-    if (!chmod_first && new_mode != mode && chmod(where.host.c_str(), new_mode) != 0) {
-        dos_host::set_host_error(errno);
-        return 5;
-    }
-    return 0;
+    size_t length = dos_host::encode_attributes(
+        wanted | (S_ISDIR(status.st_mode) ? DOS_A_SUBDIR : 0), text, sizeof text);
+    unsigned others = DOS_A_HIDDEN | DOS_A_SYSTEM | DOS_A_ARCH;
+    bool others_kept = (wanted & others) == (now & others);
+    return change_attributes(where.host, mode, final_mode, {text, length}, others_kept);
 }
 
 int dos_stat(const char *path, dos_stat_t *result) {

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -47,52 +48,75 @@ std::string trimmed(const std::string &text) {
     return text.substr(first, last - first + 1);
 }
 
-// One "L=/host/dir" entry; false when it maps nothing usable.
-bool parse_entry(const std::string &entry, drive_entry (&map)[DOS_DRIVES]) {
-    std::string text = trimmed(entry);
-    if (text.size() < 3 || !std::isalpha(static_cast<unsigned char>(text[0])) || text[1] != '=') {
-        return false;
+std::string problem; // why the last setting was refused
+
+bool refuse(const std::string &element, const char *why) {
+    problem = "\"" + element + "\": " + why;
+    return false;
+}
+
+// One "L=/host/dir" element onto the map; false (problem set) when it
+// cannot be used as it stands.
+bool parse_element(const std::string &element, drive_entry (&map)[DOS_DRIVES]) {
+    std::string text = trimmed(element);
+    size_t equals = text.find('=');
+    std::string letter = trimmed(text.substr(0, equals));
+    std::string dir = equals == std::string::npos ? "" : trimmed(text.substr(equals + 1));
+    if (letter.size() != 1 || !std::isalpha(static_cast<unsigned char>(letter[0])) || dir.empty()) {
+        return refuse(text, "not of the form L=/folder");
     }
-    std::string dir = trimmed(text.substr(2));
-    if (dir.empty() || dir[0] != '/') {
-        return false;
+    if (dir[0] != '/') {
+        return refuse(text, "the folder is not an absolute path");
+    }
+    drive_entry &drive = map[drive_number(letter[0]) - 1];
+    if (drive.mapped) {
+        return refuse(text, "the drive is given twice");
     }
     char *canonical = realpath(dir.c_str(), nullptr);
     if (canonical == nullptr) {
-        return false;
+        return refuse(text, errno == ENOENT    ? "no such folder"
+                            : errno == ENOTDIR ? "not a folder"
+                                               : std::strerror(errno));
     }
     struct stat status;
     bool is_dir = stat(canonical, &status) == 0 && S_ISDIR(status.st_mode);
-    drive_entry &drive = map[drive_number(text[0]) - 1];
     if (is_dir) {
         drive.mapped = true;
         drive.root = canonical;
         drive.cwd = "\\";
     }
     std::free(canonical);
-    return is_dir;
+    return is_dir || refuse(text, "not a folder");
 }
 
-int parse_setting(const char *setting, drive_entry (&map)[DOS_DRIVES]) {
-    if (setting == nullptr || *setting == '\0') {
+// The whole setting or nothing: false (problem set) when any element
+// cannot be used or none maps a drive. Empty elements (";;", a trailing
+// ";") are passed over; a setting with nothing in it maps C: to "/".
+bool parse_setting(const char *setting, drive_entry (&map)[DOS_DRIVES]) {
+    std::string text = setting != nullptr ? setting : "";
+    if (trimmed(text).empty()) {
         map[2].mapped = true;
         map[2].root = "/";
-        return 1;
+        return true;
     }
-    int count = 0;
-    std::string text = setting;
+    bool any = false;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find(';', start);
         if (end == std::string::npos) {
             end = text.size();
         }
-        if (parse_entry(text.substr(start, end - start), map)) {
-            ++count;
-        }
+        std::string element = text.substr(start, end - start);
         start = end + 1;
+        if (trimmed(element).empty()) {
+            continue;
+        }
+        if (!parse_element(element, map)) {
+            return false;
+        }
+        any = true;
     }
-    return count;
+    return any || refuse(trimmed(text), "maps no drive");
 }
 
 std::string host_cwd() {
@@ -140,9 +164,15 @@ void copy_part(char *out, const std::string &text) {
 
 namespace dos_host {
 
+// A setting that cannot be used never falls back to another map: the
+// program stops before it works on drives the user did not mean.
 void ensure_map() {
     if (!loaded && dos_map_drives(std::getenv("KESTREL_DRIVES")) != 0) {
-        dos_map_drives(nullptr);
+        std::string line = std::string(program_invocation_short_name) +
+                           ": KESTREL_DRIVES: " + dos_drive_setting_problem() + "\n";
+        std::fflush(nullptr);
+        [[maybe_unused]] ssize_t n = ::write(STDERR_FILENO, line.data(), line.size());
+        dos_exit(1);
     }
 }
 
@@ -301,9 +331,10 @@ bool is_dot_name(const char *name) {
 
 int dos_map_drives(const char *setting) {
     drive_entry map[DOS_DRIVES];
-    if (parse_setting(setting, map) == 0) {
+    if (!parse_setting(setting, map)) {
         return -1;
     }
+    problem.clear();
     loaded = true;
     for (int d = 0; d < DOS_DRIVES; ++d) {
         drives[d] = map[d];
@@ -324,6 +355,14 @@ int dos_map_drives(const char *setting) {
     }
     pc_update_equipment();
     return 0;
+}
+
+const char *dos_drive_setting_problem() {
+    return problem.c_str();
+}
+
+void dos_read_drive_setting() {
+    dos_host::ensure_map();
 }
 
 unsigned dos_getdrive() {

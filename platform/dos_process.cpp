@@ -100,6 +100,8 @@ int spawn(const interpreter &shell, const char *command) {
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
 
+    pc_console &console = pc_current_console();
+    console.command_begins();
     pid_t child = 0;
     bool search = shell.program.find('/') == std::string::npos;
     int error = search ? posix_spawnp(&child, argv[0], nullptr, &attributes, argv.data(), environ)
@@ -111,6 +113,8 @@ int spawn(const interpreter &shell, const char *command) {
     } else {
         result = wait_for(child);
     }
+    // The keys are the program's again before its own handlers are.
+    console.command_ended();
     sigaction(SIGINT, &old_int, nullptr);
     sigaction(SIGQUIT, &old_quit, nullptr);
     return result;

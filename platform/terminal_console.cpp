@@ -232,8 +232,21 @@ class terminal_console : public pc_console {
         parser_.reset();
         parser_.expect_reports(true); // the command may have asked the terminal for one
         pending_scan_ = -1;
-        restore_user_modes(); // also drops what was typed or reported meanwhile
+        set_console_modes(TCSAFLUSH); // also drops what was typed or reported meanwhile
         suspended_ = true;
+        key_read_ = false;
+    }
+
+    void command_begins() override {
+        if (taken_ && suspended_) {
+            tcsetattr(INPUT_FD, TCSANOW, &user_modes_);
+        }
+    }
+
+    void command_ended() override {
+        if (taken_ && suspended_) {
+            set_console_modes(TCSANOW); // what was typed meanwhile stays for the program
+        }
     }
 
     void console_clear() override {
@@ -253,11 +266,7 @@ class terminal_console : public pc_console {
         suspend();
         termios before{};
         bool tty = tcgetattr(INPUT_FD, &before) == 0;
-        termios keys = before;
-        keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
-        keys.c_iflag &= static_cast<tcflag_t>(~ICRNL);
-        keys.c_cc[VMIN] = 1;
-        keys.c_cc[VTIME] = 0;
+        termios keys = console_modes(before);
         if (tty) {
             tcsetattr(INPUT_FD, TCSANOW, &keys);
         }
@@ -275,6 +284,7 @@ class terminal_console : public pc_console {
         if (key.ascii == 0) {
             pending_scan_ = key.scan;
         }
+        key_read_ = taken_ && suspended_;
         return key.ascii;
     }
 
@@ -325,7 +335,15 @@ class terminal_console : public pc_console {
     }
 
     // Back from the DOS console; true when that let go of a held button.
+    // The line that asked for the key (the cursor's) is wiped first, so the
+    // normal screen keeps what commands wrote and the user's prompt comes
+    // back on a clean line at exit.
     bool resume() {
+        if (key_read_) {
+            const std::string &erase = display_.erase_line_text();
+            terminal_write_all(out_fd_, erase.data(), erase.size());
+            key_read_ = false;
+        }
         set_program_modes();
         mouse_modes(true);
         parser_.expect_reports(false);
@@ -351,6 +369,23 @@ class terminal_console : public pc_console {
     }
 
     void restore_user_modes() { tcsetattr(INPUT_FD, TCSAFLUSH, &user_modes_); }
+
+    // The DOS console's modes while the program has the terminal without
+    // its display: the user's output settings, keys one at a time, unseen,
+    // and Ctrl+C and Ctrl+\ plain keys that never end the program.
+    static termios console_modes(const termios &from) {
+        termios keys = from;
+        keys.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO | ISIG));
+        keys.c_iflag &= static_cast<tcflag_t>(~ICRNL);
+        keys.c_cc[VMIN] = 1;
+        keys.c_cc[VTIME] = 0;
+        return keys;
+    }
+
+    void set_console_modes(int when) {
+        termios keys = console_modes(user_modes_);
+        tcsetattr(INPUT_FD, when, &keys);
+    }
 
     void mouse_modes(bool on) {
         if (pc_configuration().mouse != pc_mouse::driver) {
@@ -592,6 +627,7 @@ class terminal_console : public pc_console {
     long last_byte_ms_ = 0;
     long last_show_ms_ = 0;
     int pending_scan_ = -1; // second half of an extended key read by the DOS console
+    bool key_read_ = false; // the DOS console read a key since the display was left
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/terminal_display.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -209,7 +210,12 @@ bool terminal_display::open(const char *term, int out_fd, int rows, int columns,
     scrollok(stdscr, FALSE);
     setup_colours();
     choose_cursor_style(term);
-    exit_text_ = cursor_reset_ + capability("sgr0") + capability("cnorm") + capability("rmcup");
+    // Without an alternate screen the last frame would stay on the user's
+    // screen: it is cleared at the end instead.
+    clear_text_ = capability("smcup").empty() ? capability("clear") : "";
+    exit_text_ = cursor_reset_ + capability("sgr0") + capability("cnorm") + capability("rmcup") +
+                 clear_text_;
+    erase_line_text_ = capability("el").empty() ? "" : capability("cr") + capability("el");
     cursor_shape_ = -1;
     resize(rows, columns);
     return true;
@@ -255,11 +261,15 @@ void terminal_display::setup_colours() {
 void terminal_display::close() {
     if (screen_ != nullptr) {
         set_term(screen_);
-        if (!left_) {
+        bool shown = !left_;
+        if (shown) {
             append(cursor_reset_);
         }
         if (!isendwin()) {
             endwin();
+        }
+        if (shown) {
+            append(clear_text_);
         }
         forward();
         delscreen(screen_);
@@ -317,6 +327,7 @@ void terminal_display::resize(int rows, int columns) {
 
 void terminal_display::forget_shown() {
     shown_.assign(static_cast<size_t>(rows_) * static_cast<size_t>(columns_), NOTHING_SHOWN);
+    notice_row_ = -1; // the whole terminal is written afresh
 }
 
 void terminal_display::put_cell(int row, int column, uint8_t ch, uint8_t attr, bool blink) {
@@ -379,8 +390,9 @@ void terminal_display::show_cursor(int shape) {
 
 void terminal_display::place_cursor(const terminal_frame &frame) {
     bool on_screen = frame.cursor_row >= 0 && frame.cursor_row < frame.rows &&
-                     frame.cursor_row < rows_ && frame.cursor_column >= 0 &&
-                     frame.cursor_column < frame.columns && frame.cursor_column < columns_;
+                     frame.cursor_row < rows_ && frame.cursor_row != notice_row_ &&
+                     frame.cursor_column >= 0 && frame.cursor_column < frame.columns &&
+                     frame.cursor_column < columns_;
     int shape = on_screen ? frame.cursor_shape : 0;
     if (shape != cursor_shape_) {
         cursor_shape_ = shape;
@@ -401,9 +413,39 @@ void terminal_display::draw(const terminal_frame &frame) {
         doupdate(); // back from the normal screen: ncurses rebuilds and repaints it whole
         left_ = false;
     }
+    bool small = rows_ < frame.rows || columns_ < frame.columns;
+    // Below the screen where the terminal has room, else on its last row.
+    int notice_row = !small ? -1 : rows_ > frame.rows ? frame.rows : rows_ - 1;
+    if (notice_row != notice_row_ && notice_row_ >= 0) {
+        // The screen's size changed under the notice: its row is drawn afresh.
+        wmove(stdscr, notice_row_, 0);
+        wclrtoeol(stdscr);
+        std::fill_n(shown_.begin() + static_cast<ptrdiff_t>(notice_row_) * columns_, columns_,
+                    NOTHING_SHOWN);
+    }
+    notice_row_ = notice_row;
+    draw_cells(frame);
+    if (small) {
+        draw_size_notice(frame);
+    }
+    place_cursor(frame);
+    wnoutrefresh(stdscr);
+    doupdate();
+    if (restyle_cursor_) {
+        append(
+            tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4)); // steady block, underline
+        restyle_cursor_ = false;
+    }
+    forward();
+}
+
+void terminal_display::draw_cells(const terminal_frame &frame) {
     int rows = frame.rows < rows_ ? frame.rows : rows_;
     int columns = frame.columns < columns_ ? frame.columns : columns_;
     for (int row = 0; row < rows; ++row) {
+        if (row == notice_row_) {
+            continue;
+        }
         const uint8_t *cells = frame.cells + static_cast<size_t>(row) * frame.columns * 2;
         uint32_t *shown = shown_.data() + static_cast<size_t>(row) * columns_;
         for (int column = 0; column < columns; ++column) {
@@ -419,15 +461,24 @@ void terminal_display::draw(const terminal_frame &frame) {
             }
         }
     }
-    place_cursor(frame);
-    wnoutrefresh(stdscr);
-    doupdate();
-    if (restyle_cursor_) {
-        append(
-            tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4)); // steady block, underline
-        restyle_cursor_ = false;
+}
+
+// A terminal smaller than the screen shows its top-left part: one line
+// says why, until the terminal is made large enough.
+void terminal_display::draw_size_notice(const terminal_frame &frame) {
+    constexpr uint8_t NOTICE_COLOURS = 0x4F; // bright white on red
+    std::string text = " The terminal must be at least " + std::to_string(frame.columns) + "x" +
+                       std::to_string(frame.rows) + ". ";
+    uint32_t *shown = shown_.data() + static_cast<size_t>(notice_row_) * columns_;
+    for (int column = 0; column < columns_; ++column) {
+        uint8_t ch =
+            column < static_cast<int>(text.size()) ? static_cast<uint8_t>(text[column]) : ' ';
+        uint32_t look = ch | (NOTICE_COLOURS << 8);
+        if (shown[column] != look) {
+            shown[column] = look;
+            put_cell(notice_row_, column, ch, NOTICE_COLOURS, false);
+        }
     }
-    forward();
 }
 
 // Terminal strings of our own go into the frame after what ncurses wrote.

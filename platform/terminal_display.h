@@ -65,8 +65,11 @@ class terminal_display {
     int rows() const { return rows_; }
     int columns() const { return columns_; }
     // What leaves the full-screen display at once (for a signal handler):
-    // attributes and cursor back to normal, the normal screen.
+    // attributes and cursor back to normal, the normal screen (or, on a
+    // terminal without one, a cleared screen).
     const std::string &exit_text() const { return exit_text_; }
+    // What wipes the line the cursor is on, the cursor put at its start.
+    const std::string &erase_line_text() const { return erase_line_text_; }
 
   private:
     void setup_colours();
@@ -74,6 +77,8 @@ class terminal_display {
     void show_cursor(int shape);
     void put_cell(int row, int column, uint8_t ch, uint8_t attr, bool blink);
     void place_cursor(const terminal_frame &frame);
+    void draw_cells(const terminal_frame &frame);
+    void draw_size_notice(const terminal_frame &frame);
     void forget_shown();
     void forward();
     void append(const std::string &text);
@@ -93,6 +98,9 @@ class terminal_display {
     std::string cursor_style_; // sets the cursor's shape (Ss or DECSCUSR); empty when none
     std::string cursor_reset_; // and the one that restores the user's style
     std::string exit_text_;
+    std::string erase_line_text_;
+    std::string clear_text_;      // clears a terminal that has no alternate screen at the end
+    int notice_row_ = -1;         // where the notice of a too small terminal stands; -1 none
     std::vector<uint32_t> shown_; // what each terminal cell shows, to skip unchanged ones
     std::vector<char> buffer_;
     size_t last_write_ = 0;

@@ -87,6 +87,9 @@ int refuse_start(int status) {
 } // namespace
 
 int app_main(int argc, char **argv) {
+    // A drive setting that cannot be used ends the program here, before
+    // anything is read from the drives or shown.
+    dos_read_drive_setting();
     bool built = construct_program_objects();
     if (is_help_option(argc, argv)) {
         print_help();

@@ -1,5 +1,6 @@
 // The kestrel program as a process: the help option, with and without a
-// catalog, and the refusal to start without a colour terminal. The program
+// catalog, the refusal to start without a colour terminal, and the stop on
+// a drive setting that cannot be used. The program
 // runs in a session of its own with its output on pipes, so it never has a
 // terminal and nothing but what it prints can appear.
 #include <cerrno>
@@ -180,6 +181,43 @@ TEST_F(app_process_test, the_refusal_comes_from_the_catalog) {
     run_result result = run({}, true);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "QUARTZ kann nicht starten.\n");
+}
+
+// A drive setting that cannot be used stops the program before anything
+// else, the help included: one line on the error stream naming the bad
+// element, status 1, nothing on standard output. Unset or empty, the
+// setting maps C: to the host's root and the shell starts (and refuses
+// here, having no terminal).
+TEST_F(app_process_test, a_drive_setting_that_cannot_be_used_stops_the_start) {
+    const std::string typo = "C=" + root_.string() + "/typo";
+    const std::string file = root_.string() + "/file";
+    std::ofstream(file) << "x";
+    struct {
+        std::string setting;
+        std::string said;
+    } cases[] = {
+        {typo, "\"" + typo + "\": no such folder"},
+        {"C=" + file, "\"C=" + file + "\": not a folder"},
+        {"C:/home", "\"C:/home\": not of the form L=/folder"},
+    };
+    for (const auto &c : cases) {
+        for (const std::vector<std::string> &args :
+             {std::vector<std::string>{}, std::vector<std::string>{"/?"}}) {
+            SCOPED_TRACE(c.setting + (args.empty() ? "" : " /?"));
+            run_result result = run_kestrel(args, {"KESTREL_DRIVES=" + c.setting, "TERM=xterm"});
+            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.err, "kestrel: KESTREL_DRIVES: " + c.said + "\n");
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    for (const std::vector<std::string> &env :
+         {std::vector<std::string>{"TERM=xterm"},
+          std::vector<std::string>{"TERM=xterm", "KESTREL_DRIVES="}}) {
+        run_result result = run_kestrel({}, env);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.out, default_refusal);
+        EXPECT_EQ(result.err, "");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The program's frame in-process on the scripted console: the start and the
 // orderly end of the toolkit, and running a command line with the screen
 // handed over and taken back.
+#include <cstdio>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -51,6 +52,19 @@ pc_config machine(uint8_t mode, pc_mouse mouse = pc_mouse::driver) {
     return config;
 }
 
+// The catalog is the program's one, and its texts outlive a close: a test
+// that loads one leaves the program with none when it ends (a search that
+// finds no catalog empties the table), as the next test expects.
+struct no_catalog_at_end {
+    ~no_catalog_at_end() {
+        catalog_close();
+        unsetenv("LANG");
+        unsetenv("NLSPATH");
+        catalog_open("KESTREL");
+        catalog_close();
+    }
+};
+
 const std::string key_prompt = "\r\nPress any key to return to the RARIRODA.";
 
 TEST(app_main, when_the_main_loop_ends_the_screen_and_directory_are_restored) {
@@ -78,15 +92,24 @@ TEST(app_main, when_the_main_loop_ends_the_screen_and_directory_are_restored) {
 
 // The window frame's state is the first program-wide object, there even
 // when only the help is printed, and it brings the frame into the dispatch.
+// It lasts as long as the program, so only a program that has not made it
+// yet can show it being made: the case runs in a fresh process of its own.
 TEST(app_main, the_window_frame_state_is_built_first_and_joins_the_dispatch) {
-    ASSERT_EQ(wm_helper, nullptr);
-    char name[] = "kestrel", help[] = "/?";
-    char *argv[] = {name, help, nullptr};
-    captured_output out(1);
-    EXPECT_EQ(app_main(2, argv), 0);
-    out.finish();
-    ASSERT_NE(wm_helper, nullptr);
-    EXPECT_EQ(wm_frame.frame_mouse, wm_frame_mouse);
+    auto help_run = [] {
+        bool fresh = wm_helper == nullptr;
+        char name[] = "kestrel", help[] = "/?";
+        char *argv[] = {name, help, nullptr};
+        captured_output out(1);
+        int status = app_main(2, argv);
+        out.finish();
+        bool joined = wm_helper != nullptr && wm_frame.frame_mouse == wm_frame_mouse;
+        std::fprintf(stderr, "fresh %d, status %d, joined %d\n", fresh, status, joined);
+        std::_Exit(fresh && status == 0 && joined ? 0 : 1);
+    };
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts the test program anew
+    EXPECT_EXIT(help_run(), ::testing::ExitedWithCode(0), "fresh 1, status 0, joined 1");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(app_main, a_monochrome_display_is_refused_untouched) {
@@ -105,6 +128,7 @@ TEST(app_main, a_monochrome_display_is_refused_untouched) {
 // The catalog found at start serves the run and is closed on every way out,
 // so it could be opened again.
 TEST(app_main, every_ending_closes_the_catalog) {
+    no_catalog_at_end no_catalog;
     struct {
         const char *name;
         uint8_t mode;
@@ -241,6 +265,7 @@ TEST(run_command, the_first_click_after_a_command_started_by_a_press_is_a_click)
 }
 
 TEST(run_command, the_key_prompt_comes_from_the_catalog) {
+    no_catalog_at_end no_catalog;
     temp_drives drives(1);
     drives.make_dir("C:\\de");
     drives.write("C:\\de\\KESTREL", "1.1:\\r\\nWeiter mit einer Taste.\n");

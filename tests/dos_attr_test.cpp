@@ -4,11 +4,13 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "support/ordinary_user.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -27,7 +29,7 @@ void store(const temp_drives &drives, const std::string &path, const std::string
 
 std::string stored(const temp_drives &drives, const std::string &path) {
     char value[64];
-    ssize_t length = getxattr(drives.host(path).c_str(), "user.DOSATTRIB", value, sizeof value);
+    ssize_t length = lgetxattr(drives.host(path).c_str(), "user.DOSATTRIB", value, sizeof value);
     return length < 0 ? "(none)" : std::string(value, static_cast<size_t>(length));
 }
 
@@ -135,6 +137,104 @@ TEST(DosAttributes, WhatIsWrittenIsReadBackAndReadOnlyIsThePermission) {
     ASSERT_EQ(dos_setfileattr("C:\\dir", DOS_A_HIDDEN | DOS_A_SUBDIR | DOS_A_VOLID), 0u);
     EXPECT_EQ(stored(drives, "C:\\dir"), "0x12");
     EXPECT_EQ(attributes_or_error("C:\\dir"), unsigned{DOS_A_SUBDIR | DOS_A_HIDDEN});
+}
+
+// An attribute change on a link would change what it leads to, which may
+// lie outside the drives: it is refused, and neither the link nor its
+// target changes, whatever was asked.
+TEST(DosAttributes, AChangeOnALinkIsRefusedAndChangesNothing) {
+    temp_drives drives;
+    NEED_XATTRS(drives);
+    drives.write("D:\\file", "");
+    chmod(drives.host("D:\\file").c_str(), 0644);
+    store(drives, "D:\\file", "0x20");
+    drives.write("D:\\locked", "");
+    store(drives, "D:\\locked", "0x21");
+    chmod(drives.host("D:\\locked").c_str(), 0444);
+    drives.make_dir("D:\\dir");
+    chmod(drives.host("D:\\dir").c_str(), 0755);
+    struct {
+        const char *link;
+        const char *target; // null: the link leads nowhere
+    } links[] = {
+        {"C:\\file", "D:\\file"},
+        {"C:\\locked", "D:\\locked"},
+        {"C:\\dir", "D:\\dir"},
+        {"C:\\nowhere", nullptr},
+    };
+    const unsigned asked[] = {DOS_A_RDONLY, DOS_A_HIDDEN | DOS_A_SYSTEM, DOS_A_ARCH, DOS_A_NORMAL};
+    for (const auto &l : links) {
+        drives.make_link(drives.host(l.target ? l.target : "D:\\none"), l.link);
+        unsigned mode_before = l.target ? drives.mode(l.target) : 0;
+        std::string stored_before = l.target ? stored(drives, l.target) : "";
+        for (unsigned attributes : asked) {
+            SCOPED_TRACE(std::string(l.link) + " asked " + std::to_string(attributes));
+            dos_errno = 0;
+            EXPECT_EQ(dos_setfileattr(l.link, attributes), 5u);
+            EXPECT_EQ(dos_errno, DOS_ELOOP);
+            EXPECT_TRUE(dos_is_link(l.link));
+            if (l.target) {
+                EXPECT_EQ(drives.mode(l.target), mode_before);
+                EXPECT_EQ(stored(drives, l.target), stored_before);
+            }
+        }
+    }
+}
+
+// The extended attribute needs write permission, which a read-only entry
+// lacks; its owner can still change hidden, system and archive, and the
+// entry stays read-only. Run as an ordinary user: root may write it anyway.
+TEST(DosAttributes, TheOwnerChangesTheOtherAttributesOfAReadOnlyEntry) {
+    as_ordinary_user([] {
+        temp_drives drives;
+        NEED_XATTRS(drives);
+        drives.write("C:\\file", "");
+        chmod(drives.host("C:\\file").c_str(), 0644);
+        drives.make_dir("C:\\dir");
+        chmod(drives.host("C:\\dir").c_str(), 0755);
+        struct {
+            const char *path;
+            unsigned attributes;
+            const char *stored;
+            unsigned mode;
+        } steps[] = {
+            {"C:\\file", DOS_A_RDONLY | DOS_A_ARCH, "0x21", 0444},
+            {"C:\\file", DOS_A_RDONLY | DOS_A_ARCH | DOS_A_HIDDEN, "0x23", 0444},
+            {"C:\\file", DOS_A_RDONLY | DOS_A_SYSTEM, "0x5", 0444},
+            {"C:\\file", DOS_A_SYSTEM, "0x4", 0644},
+            {"C:\\dir", DOS_A_RDONLY | DOS_A_SUBDIR, "0x11", 0555},
+            {"C:\\dir", DOS_A_RDONLY | DOS_A_SUBDIR | DOS_A_HIDDEN, "0x13", 0555},
+            {"C:\\dir", DOS_A_SUBDIR | DOS_A_HIDDEN, "0x12", 0755},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(std::string(step.path) + " " + step.stored);
+            EXPECT_EQ(dos_setfileattr(step.path, step.attributes), 0u);
+            EXPECT_EQ(stored(drives, step.path), step.stored);
+            EXPECT_EQ(drives.mode(step.path), step.mode);
+            EXPECT_EQ(attributes_or_error(step.path), step.attributes);
+        }
+    });
+}
+
+// Another user's read-only file: only its owner may lift the write bit, so
+// the change fails and the file stays exactly as it was.
+TEST(DosAttributes, AReadOnlyEntryOfAnotherUserStaysAsItWas) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to leave a file of its own to another user";
+    }
+    temp_drives drives;
+    NEED_XATTRS(drives);
+    drives.write("C:\\theirs", "");
+    store(drives, "C:\\theirs", "0x21");
+    chmod(drives.host("C:\\theirs").c_str(), 0444);
+    chmod(drives.root(0).c_str(), 0777);
+    as_ordinary_user([&] {
+        ASSERT_EQ(dos_map_drives(("C=" + drives.root(0)).c_str()), 0);
+        EXPECT_EQ(dos_setfileattr("C:\\theirs", DOS_A_RDONLY | DOS_A_HIDDEN), 5u);
+        EXPECT_EQ(dos_errno, DOS_EACCES);
+        EXPECT_EQ(drives.mode("C:\\theirs"), 0444u);
+        EXPECT_EQ(stored(drives, "C:\\theirs"), "0x21");
+    });
 }
 
 } // namespace

@@ -106,23 +106,51 @@ TEST(DosDrives, WithoutASettingCIsTheHostRootFollowingTheHostDirectory) {
     temp_drives drives;
     drives.make_dir("C:\\sub");
     ASSERT_EQ(chdir(drives.host("C:\\sub").c_str()), 0);
-    ASSERT_EQ(dos_map_drives(""), 0);
-    EXPECT_EQ(dos_getdrive(), 3u);
-    EXPECT_EQ(cwd_text(), "C:" + with_backslashes(drives.host("C:\\sub")));
-    EXPECT_EQ(cwd_text(4), "(null)");
+    for (const char *setting : {"", " \t ", static_cast<const char *>(nullptr)}) {
+        ASSERT_EQ(dos_map_drives(setting), 0);
+        EXPECT_EQ(dos_getdrive(), 3u);
+        EXPECT_EQ(cwd_text(), "C:" + with_backslashes(drives.host("C:\\sub")));
+        EXPECT_EQ(cwd_text(4), "(null)");
+    }
 }
 
-TEST(DosDrives, ASettingThatMapsNothingLeavesTheMapAlone) {
+// A setting is taken whole or not at all: any element that cannot be used
+// refuses it, names that element and leaves the map as it was.
+TEST(DosDrives, ASettingThatCannotBeUsedIsRefusedNamingTheBadElement) {
     temp_drives drives;
-    for (const char *setting : {"junk", "C=relative/dir", "Q=/no/such/dir/at/all", ";;"}) {
-        EXPECT_EQ(dos_map_drives(setting), -1) << setting;
+    drives.write("D:\\file", "");
+    const std::string good = "C=" + drives.root(0);
+    const std::string file = drives.host("D:\\file");
+    struct {
+        std::string setting;
+        std::string problem;
+    } cases[] = {
+        {"junk", "\"junk\": not of the form L=/folder"},
+        {good + "; C:=/tmp", "\"C:=/tmp\": not of the form L=/folder"},
+        {"C=", "\"C=\": not of the form L=/folder"},
+        {"1=/tmp", "\"1=/tmp\": not of the form L=/folder"},
+        {"C=relative/dir", "\"C=relative/dir\": the folder is not an absolute path"},
+        {good + ";D=/no/such/dir/at/all", "\"D=/no/such/dir/at/all\": no such folder"},
+        {"C=" + file, "\"C=" + file + "\": not a folder"},
+        {"C=" + file + "/below", "\"C=" + file + "/below\": not a folder"},
+        {good + ";c=" + drives.root(1), "\"c=" + drives.root(1) + "\": the drive is given twice"},
+        {";; ;", "\";; ;\": maps no drive"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting);
+        EXPECT_EQ(dos_map_drives(c.setting.c_str()), -1);
+        EXPECT_EQ(std::string(dos_drive_setting_problem()), c.problem);
+        EXPECT_EQ(dos_getdrive(), 3u);
+        EXPECT_EQ(cwd_text(4), "D:\\");
+        EXPECT_EQ(host_cwd(), drives.root(0));
     }
-    EXPECT_EQ(cwd_text(4), "D:\\");
-    // Entries that map nothing are skipped, the rest count.
-    std::string setting = "x; E=" + drives.root(1) + " ;F=/no/such/dir";
+    // Blanks around elements and empty elements are nothing wrong.
+    std::string setting = " E = " + drives.root(1) + " ;;" + good + ";";
     EXPECT_EQ(dos_map_drives(setting.c_str()), 0);
-    EXPECT_EQ(dos_getdrive(), 5u);
-    EXPECT_EQ(cwd_text(6), "(null)");
+    EXPECT_STREQ(dos_drive_setting_problem(), "");
+    EXPECT_EQ(cwd_text(5), "E:\\");
+    EXPECT_EQ(cwd_text(4), "(null)");
+    EXPECT_EQ(dos_getdrive(), 3u);
 }
 
 TEST(DosDrives, SelectingADriveKeepsEachDrivesDirectoryAndMovesTheProcess) {

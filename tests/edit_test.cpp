@@ -1,18 +1,22 @@
 // The multi-line editor: typing in both modes, Enter, Backspace and Delete
 // across line ends, the cursor keys with the goal column, the view scrolling
 // both ways (and redrawing only then), the line-feed count through loads and
-// edits, the full storage, drawing and the hardware cursor.
+// edits (from its own text too), the full storage, drawing and the hardware
+// cursor, which only the focused field places.
 #include "edit.h"
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "combobox.h"
 #include "entry.h"
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
+#include "spinner.h"
 #include "support/raw_cells.h"
 #include "window.h"
 #include "wm.h"
@@ -182,6 +186,37 @@ TEST_F(edit_test, down_and_up_keep_the_goal_column) {
         EXPECT_EQ(e.cursor, s.cursor);
         EXPECT_EQ(e.cursor_x, s.cursor_x);
         EXPECT_EQ(e.cursor_y, s.cursor_y);
+        expect_cursor_at(e);
+    }
+}
+
+// The goal column counts from the start of the line, not from the view: a
+// short line scrolls the view back, the next long one scrolls it out again.
+TEST_F(edit_test, the_goal_column_is_kept_across_a_horizontal_scroll) {
+    edit e(X, Y, 8, 6); // 6 columns, 4 rows
+    ASSERT_EQ(e.set_text("0123456789abc\nxy\n\nABCDEFGHIJKLMNOP"), 0);
+    press(e, KEY_END);
+    ASSERT_EQ(view_of(e), (view{13, 5, 0, 8, 0, 0}));
+    struct step {
+        key_event key;
+        view after;
+        const char *first_row, *last_row;
+    };
+    const step steps[] = {
+        {KEY_DOWN, {16, 2, 1, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_DOWN, {17, 0, 2, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_DOWN, {31, 5, 3, 8, 0, 0}, "89abc.", "IJKLMN"},
+        {KEY_UP, {17, 0, 2, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_UP, {16, 2, 1, 0, 0, 0}, "012345", "ABCDEF"},
+        {KEY_UP, {13, 5, 0, 8, 0, 0}, "89abc.", "IJKLMN"},
+    };
+    for (const step &s : steps) {
+        SCOPED_TRACE(testing::Message() << "to " << s.after);
+        press(e, s.key);
+        EXPECT_EQ(view_of(e), s.after);
+        EXPECT_EQ(e.goal_column, 13);
+        EXPECT_EQ(shown(e)[0], s.first_row);
+        EXPECT_EQ(shown(e)[3], s.last_row);
         expect_cursor_at(e);
     }
 }
@@ -396,6 +431,35 @@ TEST_F(edit_test, load_and_set_text_count_line_feeds_and_reset_the_view) {
     EXPECT_EQ(e.load(nullptr, 3), -1);
 }
 
+// The text lies inside the edit's own storage, larger than the gap, at
+// either end of it: the copy overlaps what it replaces.
+TEST_F(edit_test, reloading_from_its_own_text_keeps_the_text_and_its_line_count) {
+    std::string lines;
+    for (int i = 0; i < 100; ++i)
+        lines += "line " + std::to_string(i) + "\n";
+    for (int downs : {3, 90}) {
+        SCOPED_TRACE(downs);
+        edit e(X, Y, 20, 6);
+        ASSERT_EQ(e.load(lines.data(), lines.size()), 0);
+        press(e, KEY_DOWN, downs);
+        insert_mode = true;
+        type(e, "#"); // the gap now lies inside the text
+        ASSERT_LT(e.text.gap_end - e.text.gap_start, e.text.length());
+        std::string expected = text_of(e);
+        uint16_t feeds = e.line_feeds;
+        const char *own = e.text.contents();
+        ASSERT_EQ(e.load(own, e.text.length()), 0);
+        EXPECT_EQ(text_of(e), expected);
+        EXPECT_EQ(e.line_feeds, feeds);
+        EXPECT_EQ(view_of(e), (view{}));
+        // A part of its own text, from the middle.
+        own = e.text.contents();
+        ASSERT_EQ(e.load(own + 7, 14), 0);
+        EXPECT_EQ(text_of(e), expected.substr(7, 14));
+        EXPECT_EQ(e.line_feeds, 2);
+    }
+}
+
 TEST_F(edit_test, a_text_too_long_to_load_leaves_the_edit_as_it_was) {
     edit e(X, Y, 20, 6);
     type(e, "keep\nme");
@@ -469,6 +533,64 @@ TEST_F(edit_test, inside_a_window_the_edit_draws_and_places_the_cursor_in_its_in
     EXPECT_EQ(text_of(*e), "insideab\n");
     EXPECT_EQ(raw_cells(console, 14, 8, 9), "insideab.");
     EXPECT_EQ(console.cursor_row(), 9);
+}
+
+// The cursor belongs to the field that has the focus: drawing, reloading
+// or stepping another text control leaves it in that field, in an active
+// window; a window that lost the focus places it nowhere.
+TEST_F(edit_test, only_the_focused_field_places_the_hardware_cursor) {
+    window w(2, 2, 60, 16);
+    auto *field = new entry(1, 0, 20, 1);
+    auto *text = new edit(1, 2, 30, 6);
+    auto *number = new spinner(1, 9, 10, 1);
+    auto *choice = new combobox(1, 11, 12, 1);
+    auto *second = new entry(30, 0, 20, 1);
+    for (widget *c : std::initializer_list<widget *>{field, text, number, choice, second})
+        ASSERT_EQ(w.add(c), 0);
+    ASSERT_EQ(text->set_text("some text\nmore"), 0);
+    field->set_text("typed");
+    w.focus(); // the first entry
+    press(*text, KEY_END);
+    field->key_event(KEY_RIGHT);
+    const int16_t column = 2 + 1 + 1 + 1, row = 2 + 1; // after the "t"
+    ASSERT_EQ(console.cursor_column(), column);
+    struct {
+        const char *name;
+        void (*action)(window &, edit &, spinner &);
+    } cases[] = {
+        {"the window drawn", [](window &win, edit &, spinner &) { win.draw(); }},
+        {"the window drawn after a move",
+         [](window &win, edit &, spinner &) {
+             win.set_damage(DAMAGE_MOVED);
+             win.draw();
+         }},
+        {"the edit redrawn", [](window &, edit &e, spinner &) { wm_redraw(&e); }},
+        {"the edit reloaded",
+         [](window &, edit &e, spinner &) {
+             e.load(e.text.contents(), e.text.length());
+             wm_redraw(&e);
+         }},
+        {"the spinner set", [](window &, edit &, spinner &s) { s.set_value(42); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.action(w, *text, *number);
+        EXPECT_EQ(console.cursor_column(), column);
+        EXPECT_EQ(console.cursor_row(), row);
+        EXPECT_TRUE(console.cursor_visible());
+    }
+    // Tab takes the cursor along; once the window has lost the focus none
+    // of its fields places it.
+    w.key_event({9, SCAN_TAB});
+    EXPECT_EQ(console.cursor_column(), 2 + 1 + 1 + 1); // the reloaded edit's first cell
+    EXPECT_EQ(console.cursor_row(), 2 + 1 + 2 + 1);
+    w.blur();
+    cursor_move(0, 0);
+    w.set_damage(DAMAGE_MOVED);
+    w.draw();
+    number->set_value(7);
+    EXPECT_EQ(console.cursor_column(), 0);
+    EXPECT_EQ(console.cursor_row(), 0);
 }
 
 } // namespace

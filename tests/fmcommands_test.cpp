@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "fm.h"
 #include "fmcommands.h"
 #include "platform/dos.h"
+#include "support/ordinary_user.h"
 #include "support/shell_session.h"
 #include "support/small_disk.h"
 #include "wm.h"
@@ -345,6 +347,41 @@ TEST_F(commands, attribute_toggles_change_one_bit_as_the_marks_show) {
     }
 }
 
+// The toggles as an ordinary user, the owner of the file: hidden, system
+// and archive change on a read-only file as well, and it stays read-only.
+TEST(commands_as_owner, every_toggle_works_on_a_read_only_file) {
+    as_ordinary_user([] {
+        shell_session s;
+        if (!s.drives.xattrs()) {
+            return; // nothing but read-only can change there
+        }
+        s.drives.write("C:\\FILE.TXT", "file");
+        fm_read_start_directory();
+        s.open_file_manager();
+        show_hidden = show_system = 1;
+        const struct {
+            int item;
+            menuitem_callback command;
+            unsigned attributes;
+        } steps[] = {
+            {FM_EDIT_READ_ONLY, fm_attr_read_only, DOS_A_ARCH | DOS_A_RDONLY},
+            {FM_EDIT_HIDDEN, fm_attr_hidden, DOS_A_ARCH | DOS_A_RDONLY | DOS_A_HIDDEN},
+            {FM_EDIT_SYSTEM, fm_attr_system,
+             DOS_A_ARCH | DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM},
+            {FM_EDIT_ARCHIVE, fm_attr_archive, DOS_A_RDONLY | DOS_A_HIDDEN | DOS_A_SYSTEM},
+        };
+        for (const auto &step : steps) {
+            SCOPED_TRACE(step.item);
+            s.refresh();
+            s.mark("FILE.TXT");
+            fm_edit_items[step.item].flags ^= MENUITEM_CHECKED;
+            step.command(&fm_edit_items[step.item], 0);
+            EXPECT_EQ(attributes_or_error("C:\\FILE.TXT"), step.attributes);
+            EXPECT_EQ(s.drives.mode("C:\\FILE.TXT") & 0222, 0u);
+        }
+    });
+}
+
 TEST_F(commands, attributes_change_through_the_edit_menu) {
     s.drives.write("C:\\WORK\\FILE.TXT", "file");
     s.refresh();
@@ -354,6 +391,42 @@ TEST_F(commands, attributes_change_through_the_edit_menu) {
     s.keys({"E", "Down", "Down", "Down", "Down", "Enter", "Down", "Down", "Enter"});
     s.run_script();
     EXPECT_EQ(attributes_or_error("C:\\WORK\\FILE.TXT"), unsigned{DOS_A_ARCH | DOS_A_RDONLY});
+}
+
+// A link's attributes cannot be changed: every toggle on a link to a file
+// or a directory leaves what it leads to (here on the other drive) with
+// its mode and its stored attributes.
+TEST_F(commands, attribute_toggles_on_a_link_leave_its_target_alone) {
+    s.drives.write("D:\\TARGET.TXT", "target");
+    chmod(s.drives.host("D:\\TARGET.TXT").c_str(), 0644);
+    s.drives.make_dir("D:\\FOLDER");
+    chmod(s.drives.host("D:\\FOLDER").c_str(), 0755);
+    s.drives.make_link(s.drives.host("D:\\TARGET.TXT"), "C:\\WORK\\FILELINK");
+    s.drives.make_link(s.drives.host("D:\\FOLDER"), "C:\\WORK\\DIRLINK");
+    auto stored = [&](const char *path) {
+        char value[64];
+        ssize_t length =
+            getxattr(s.drives.host(path).c_str(), "user.DOSATTRIB", value, sizeof value);
+        return length < 0 ? std::string("(none)") : std::string(value, size_t(length));
+    };
+    const struct {
+        int item;
+        menuitem_callback command;
+    } toggles[] = {{FM_EDIT_READ_ONLY, fm_attr_read_only},
+                   {FM_EDIT_HIDDEN, fm_attr_hidden},
+                   {FM_EDIT_SYSTEM, fm_attr_system},
+                   {FM_EDIT_ARCHIVE, fm_attr_archive}};
+    show_hidden = show_system = 1;
+    for (const auto &[link, target] :
+         {std::pair{"FILELINK", "D:\\TARGET.TXT"}, std::pair{"DIRLINK", "D:\\FOLDER"}}) {
+        for (const auto &t : toggles) {
+            SCOPED_TRACE(std::string(link) + " " + std::to_string(t.item));
+            toggle(link, t.item, t.command);
+            EXPECT_EQ(s.drives.mode(target), std::string(link) == "DIRLINK" ? 0755u : 0644u);
+            EXPECT_EQ(stored(target), "(none)");
+            EXPECT_TRUE(dos_is_link((std::string("C:\\WORK\\") + link).c_str()));
+        }
+    }
 }
 
 TEST_F(commands, rename_and_new_directory_take_the_typed_text) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include "platform/dos.h"
 #include "support/shell_sandbox.h"
@@ -69,6 +70,14 @@ void delete_following_links(const std::string &path) {
     dos_rmdir(path.c_str());
 }
 
+// An attribute change as the host's calls make it when nobody asks whether
+// the entry is a link: both follow it.
+void change_as_the_host_would(const std::string &host_path, const std::string &stored,
+                              mode_t mode) {
+    ASSERT_EQ(setxattr(host_path.c_str(), "user.DOSATTRIB", stored.data(), stored.size(), 0), 0);
+    ASSERT_EQ(chmod(host_path.c_str(), mode), 0);
+}
+
 class shell_sandbox_test : public ::testing::Test {
   protected:
     void SetUp() override { sandbox.build(); }
@@ -117,6 +126,9 @@ TEST_F(shell_sandbox_test, what_a_sound_file_manager_does_is_no_damage) {
     ASSERT_EQ(dos_unlink(link_in("C:").c_str()), 0); // the link goes, not what it points at
     ASSERT_EQ(dos_unlink("C:\\RUN.BAT"), 0);
     ASSERT_EQ(dos_setfileattr("D:\\DATA\\COPY.ME", DOS_A_RDONLY | DOS_A_HIDDEN), 0u);
+    // Refused on links: what they lead to keeps its mode and attributes.
+    EXPECT_EQ(dos_setfileattr(shell_sandbox::FILE_LINK, DOS_A_RDONLY), 5u);
+    EXPECT_EQ(dos_setfileattr(link_in("C:\\NEW\\TREE").c_str(), DOS_A_HIDDEN), 5u);
     EXPECT_EQ(joined(sandbox.check()), "");
     EXPECT_FALSE(sandbox.outside_reachable());
 }
@@ -145,6 +157,14 @@ TEST_F(shell_sandbox_test, every_kind_of_damage_is_told) {
         {"a file outside changed",
          [&] { copy_through_dos("C:\\PLAIN.TXT", link_in("C:") + "\\OUTSIDE.TXT", false); },
          "changed outside the drives: outside/OUTSIDE.TXT\n"},
+        {"an attribute change that follows a link to a file",
+         [&] { change_as_the_host_would(sandbox.host(shell_sandbox::FILE_LINK), "0x21", 0444); },
+         "mode changed outside the drives: outside/OUTSIDE.TXT (0644, now 0444)\n"
+         "extended attributes changed outside the drives: outside/OUTSIDE.TXT\n"},
+        {"an attribute change that follows a link to a directory",
+         [&] { change_as_the_host_would(sandbox.host(link_in("C:")), "0x12", 0555); },
+         "mode changed outside the drives: outside (0755, now 0555)\n"
+         "extended attributes changed outside the drives: outside\n"},
         {"the sentinel changed",
          [&] {
              std::FILE *out = std::fopen(sandbox.sentinel().c_str(), "ab");

@@ -158,4 +158,49 @@ TEST_F(spinner_test, set_value_from_code_writes_the_text_in_the_valuator_format)
     EXPECT_EQ(changes, 0); // code never runs the callback
 }
 
+// Numbers whose usual form is longer than the field's room, or past what a
+// whole step shows in 32 bits, are written in a short form that reads back
+// exactly, so a step goes on from the number shown.
+TEST_F(spinner_test, the_text_always_reads_back_as_the_number_it_shows) {
+    struct {
+        int decimals; // -1: whole steps
+        double value;
+        const char *shown;
+    } cases[] = {
+        {1, 1e200, "1e+200"},
+        {1, -1e300, "-1e+300"},
+        {8, 1.5e120, "1.5e+120"},
+        {1, 123.45, "123.5"}, // the usual form, rounded to the step
+        {1, 1e20, "100000000000000000000.0"},
+        {-1, 3e9, "3e+09"},
+        {-1, 2147483648.0, "2147483648"},
+        {-1, -2147483648.0, "-2147483648"},
+        {-1, 1e200, "1e+200"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        spinner s(X, Y, 20, 1);
+        s.minimum = -1e300;
+        s.maximum = 1e300;
+        if (c.decimals >= 0)
+            s.set_precision(c.decimals);
+        ASSERT_TRUE(s.set_value(c.value));
+        EXPECT_EQ(text_of(s), c.shown);
+        double shown = s.text_value();
+        // A step from what is shown lands one step from it.
+        s.key_event(UP);
+        EXPECT_EQ(s.value, s.clamp(s.increment(shown, 1)));
+        EXPECT_EQ(s.text_value(), s.value);
+        EXPECT_LT(s.length, 129);
+    }
+    // Whole steps go on past 32 bits.
+    spinner s(X, Y, 20, 1);
+    s.maximum = 1e10;
+    type(s, "2147483647");
+    s.key_event(UP);
+    s.key_event(UP);
+    EXPECT_EQ(text_of(s), "2147483649");
+    EXPECT_EQ(s.value, 2147483649.0);
+}
+
 } // namespace

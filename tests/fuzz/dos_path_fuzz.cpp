@@ -12,6 +12,12 @@
 
 void pc_update_equipment() {}
 
+// The target maps its own drives: a drive setting read from the
+// environment, and refused, would be a fault of the harness.
+void dos_exit(int) {
+    std::abort();
+}
+
 namespace {
 
 void check(bool ok) {

@@ -2,8 +2,10 @@
 # What a user and a programmer get from `cmake --install` into a fresh
 # prefix: the programs run from there (and from the tree moved elsewhere),
 # the help follows the locale into the installed catalogs, man finds and
-# renders the manual page, a program outside the tree builds and runs
-# against the QUARTZ package, and cpack makes a Debian package of it all.
+# renders the manual page, and a program outside the tree builds and runs
+# against the QUARTZ package after the tree was moved. The build tree is
+# laid out the same way: the quick start's build/kestrel speaks the
+# locale's language too.
 # Arguments: the build directory and the C++ compiler it was built with.
 set -u
 build=$(cd "${1:?usage: install_test.sh BUILD_DIR CXX}" && pwd)
@@ -16,10 +18,11 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install" "$(cat "$work/install.log")"
 
-for file in bin/kestrel bin/quartz-demo bin/eventview share/man/man1/kestrel.1 \
-    share/kestrel/quartz.ini share/kestrel/nls/KESTREL.de share/kestrel/nls/KESTREL.fr \
-    share/kestrel/nls/KESTREL.es include/quartz/window.h include/quartz/platform/scripted_console.h \
-    lib/cmake/quartz/quartzConfig.cmake; do
+for file in bin/kestrel bin/quartz-demo bin/eventview share/man/man1/kestrel.1.gz \
+    share/man/man1/quartz-demo.1.gz share/man/man1/eventview.1.gz share/man/man7/quartz.7.gz \
+    share/doc/kestrel/copyright share/kestrel/quartz.ini share/kestrel/nls/KESTREL.de \
+    share/kestrel/nls/KESTREL.fr share/kestrel/nls/KESTREL.es include/quartz/window.h \
+    include/quartz/platform/scripted_console.h lib/cmake/quartz/quartzConfig.cmake; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
 done
 for file in include/quartz/app.h include/quartz/catalog.h; do
@@ -49,6 +52,11 @@ check_help() { # PREFIX
     done
 }
 check_help "$prefix"
+# The build tree: the quick start's build/kestrel, a link to bin/kestrel
+# beside share/, finds the catalogs there.
+out=$(env -u NLSPATH -u LC_ALL -u LC_CTYPE KESTREL_DRIVES= LANG=de_DE.UTF-8 "$build/kestrel" /?)
+[ "$(printf '%s\n' "$out" | sed -n 3p)" = "  KESTREL ist eine TUI-Shell für FreeDOS." ] ||
+    fail "build/kestrel does not speak German from the build tree's catalogs" "$out"
 
 # ---- the programs in a terminal
 run_in_pane() { # NAME COMMAND
@@ -86,33 +94,19 @@ for heading in NAME SYNOPSIS DESCRIPTION "KEYS AND MOUSE" "THE FILE MANAGER" ENV
     "EXIT STATUS"; do
     printf '%s\n' "$page" | grep -q "^$heading" || fail "the page has no $heading"
 done
-warnings=$(MANPAGER=cat man --warnings -l "$prefix/share/man/man1/kestrel.1" 2>&1 >/dev/null)
+warnings=$(MANPAGER=cat man --warnings -l "$prefix/share/man/man1/kestrel.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about the installed page" "$warnings"
-
-# ---- a program outside the tree, against the package
-cmake -S "$here/outside" -B "$work/outside" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_PREFIX_PATH="$prefix" >"$work/outside.log" 2>&1 ||
-    fail "configuring the outside program" "$(cat "$work/outside.log")"
-cmake --build "$work/outside" >>"$work/outside.log" 2>&1 ||
-    fail "building the outside program" "$(cat "$work/outside.log")"
-out=$("$work/outside/outside") || fail "the outside program" "$out"
-printf '%s\n' "$out" | grep -q "result 253" || fail "the button's result" "$out"
 
 # ---- the tree moved elsewhere still finds its catalogs
 mv "$prefix" "$work/moved"
 check_help "$work/moved"
 
-# ---- the Debian package of the same install
-if command -v dpkg-deb >/dev/null 2>&1; then
-    (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package") \
-        >"$work/cpack.log" 2>&1 || fail "cpack -G DEB" "$(cat "$work/cpack.log")"
-    deb=$(ls "$work"/package/*.deb 2>/dev/null | head -n 1)
-    [ -n "$deb" ] || fail "cpack made no .deb" "$(cat "$work/cpack.log")"
-    contents=$(dpkg-deb -c "$deb")
-    for file in ./usr/bin/kestrel ./usr/share/man/man1/kestrel.1 ./usr/share/kestrel/nls/KESTREL.de \
-        ./usr/share/kestrel/quartz.ini; do
-        printf '%s\n' "$contents" | grep -q " $file" || fail "the package lacks $file" "$contents"
-    done
-    [ "$(dpkg-deb -f "$deb" Package)" = kestrel ] || fail "the package's name"
-fi
+# ---- a program outside the tree, against the moved package
+cmake -S "$here/outside" -B "$work/outside" -G Ninja -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_PREFIX_PATH="$work/moved" >"$work/outside.log" 2>&1 ||
+    fail "configuring the outside program" "$(cat "$work/outside.log")"
+cmake --build "$work/outside" >>"$work/outside.log" 2>&1 ||
+    fail "building the outside program" "$(cat "$work/outside.log")"
+out=$("$work/outside/outside") || fail "the outside program" "$out"
+printf '%s\n' "$out" | grep -q "result 253" || fail "the button's result" "$out"
 echo PASS

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/dos.h"
@@ -99,6 +101,25 @@ void walk(const std::string &root, const std::string &relative,
         }
     }
     closedir(dir);
+}
+
+std::string octal(mode_t mode) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+    return text;
+}
+
+// Every extended attribute of an entry (a link's own, not followed).
+std::map<std::string, std::string> xattrs_of(const std::string &path) {
+    std::map<std::string, std::string> found;
+    std::vector<char> names(4096);
+    ssize_t length = llistxattr(path.c_str(), names.data(), names.size());
+    for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+        std::vector<char> value(4096);
+        ssize_t size = lgetxattr(path.c_str(), &names[at], value.data(), value.size());
+        found[&names[at]] = size < 0 ? "(unreadable)" : std::string(value.data(), size);
+    }
+    return found;
 }
 
 bool leads_to_directory(const std::string &link) {
@@ -215,9 +236,22 @@ void shell_sandbox::make_file(const std::string &dos_path, const std::string &bo
     }
 }
 
+shell_sandbox::host_state shell_sandbox::state_of(const std::string &host_path) {
+    host_state state;
+    struct stat status;
+    if (lstat(host_path.c_str(), &status) == 0) {
+        state.mode = status.st_mode;
+    }
+    state.xattrs = xattrs_of(host_path);
+    return state;
+}
+
 void shell_sandbox::make_outside() {
     make_dir(outside());
     make_dir(outside() + "/INNER");
+    for (const std::string &dir : {outside(), outside() + "/INNER"}) {
+        chmod(dir.c_str(), 0755);
+    }
     struct {
         const char *path;
         const char *body;
@@ -230,6 +264,7 @@ void shell_sandbox::make_outside() {
         std::string contents = contents_of(std::string("outside/") + f.path, f.body);
         write_file(outside() + "/" + f.path, contents);
         outside_tree_[f.path] = {false, contents};
+        chmod((outside() + "/" + f.path).c_str(), 0644);
         // Copying through a link brings these into the drives: copies then.
         originals_.insert(contents);
     }
@@ -326,6 +361,14 @@ void shell_sandbox::build() {
             throw std::runtime_error("cannot create a link");
         }
     }
+    outside_states_.clear();
+    for (const std::string &path :
+         {std::string(), std::string("sentinel"), std::string("outside")}) {
+        outside_states_[path] = state_of(path.empty() ? base_ : base_ + "/" + path);
+    }
+    for (const auto &[path, e] : outside_tree_) {
+        outside_states_["outside/" + path] = state_of(outside() + "/" + path);
+    }
     pristine_ = everything();
     wait_until_settled(pristine_);
 }
@@ -401,7 +444,32 @@ std::vector<std::string> shell_sandbox::check() const {
             wrong.push_back("gone from outside the drives: outside/" + shown(path));
         }
     }
+    check_outside_states(wrong);
     return wrong;
+}
+
+// An entry outside the drives that is still there keeps its mode and its
+// extended attributes (a change that followed a link lands here).
+void shell_sandbox::check_outside_states(std::vector<std::string> &wrong) const {
+    for (const auto &[path, then] : outside_states_) {
+        std::string host_path = path.empty() ? base_ : base_ + "/" + path;
+        std::string name = path.empty() ? "the scratch folder" : shown(path);
+        struct stat status;
+        if (lstat(host_path.c_str(), &status) != 0) {
+            if (path == "outside") {
+                wrong.push_back("gone from outside the drives: outside");
+            }
+            continue;
+        }
+        host_state now = state_of(host_path);
+        if (now.mode != then.mode) {
+            wrong.push_back("mode changed outside the drives: " + name + " (" + octal(then.mode) +
+                            ", now " + octal(now.mode) + ")");
+        }
+        if (now.xattrs != then.xattrs) {
+            wrong.push_back("extended attributes changed outside the drives: " + name);
+        }
+    }
 }
 
 // Asked before every event, so it answers from what it saw last time unless

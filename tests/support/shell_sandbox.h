@@ -8,7 +8,8 @@
 //
 // After a run, check() says what a user would call damage: anything outside
 // the drives changed (the links' target tree, the sentinel, the scratch
-// folder itself), or a file inside them that is neither one of the
+// folder itself: an entry made or gone, a file's contents, any entry's mode
+// or extended attributes), or a file inside them that is neither one of the
 // originals nor a whole copy of one (a truncated or mangled copy).
 //
 // What the user does inside the linked directory is the user's own change
@@ -96,5 +97,14 @@ class shell_sandbox {
     mutable reach_view reach_;
     std::set<std::string> originals_;
     std::map<std::string, entry> outside_tree_; // relative path -> what it is
+    // Mode and extended attributes of everything outside the drives, by
+    // path relative to the scratch folder ("" for the folder itself).
+    struct host_state {
+        mode_t mode = 0;
+        std::map<std::string, std::string> xattrs;
+    };
+    std::map<std::string, host_state> outside_states_;
+    static host_state state_of(const std::string &host_path);
+    void check_outside_states(std::vector<std::string> &wrong) const;
     std::string sentinel_contents_;
 };

@@ -35,7 +35,7 @@ temp_drives::temp_drives(int count) {
 
 temp_drives::~temp_drives() {
     if (!saved_cwd_.empty() && chdir(saved_cwd_.c_str()) != 0) {
-        chdir("/");
+        [[maybe_unused]] int at_root = chdir("/");
     }
     if (dos_map_drives(std::getenv("KESTREL_DRIVES")) != 0) {
         dos_map_drives(nullptr);

@@ -2,11 +2,13 @@
 # The demo's Editor window in a real terminal, under each TERM the console
 # supports: opened with the mouse from the Controls menu, then typing in
 # overwrite and insert mode (the cursor showing in both), Enter and
-# Backspace across a line end, the view scrolling down and sideways, a
-# click that does not move the cursor, and Escape, which closes the window
-# with the cursor hidden. Every step checks the text on the screen and
-# where the cursor is; the editor's colours come from a quartz.ini in the
-# current directory.
+# Backspace across a line end, the view scrolling down and sideways (the
+# goal column kept across it), a click that does not move the cursor, the
+# field below the text whose line Enter or Add puts first (the cursor
+# staying in the field while the text is drawn again), Top, and Escape,
+# which closes the window with the cursor hidden. Every step checks the
+# text on the screen and where the cursor is; the editor's colours come
+# from a quartz.ini in the current directory.
 set -u
 build=$(cd "${1:?usage: quartz_demo_editor_test.sh BUILD_DIR}" && pwd)
 demo=$build/quartz-demo
@@ -77,14 +79,50 @@ for term in $terms; do
     expect_cursor 72 11
     expect_row 11 "ditor, so moving to its end with End scrolls every line sideways."
     expect_row 4 " line, Backspace at the start of"
+    # Down onto the empty line below scrolls the view back; Up returns to
+    # the end of the wide line and scrolls it out again.
+    keys Down
+    expect_cursor 7 12
+    expect_row 11 "This line is much wider than the editor, so moving to its end with"
+    keys Up
+    expect_cursor 72 11
+    expect_row 11 "ditor, so moving to its end with End scrolls every line sideways."
     click 20 8 # the editor takes no clicks: the cursor stays
     click 30 12
     keys Home
     expect_cursor 7 11
     expect_row 11 "This line is much wider than the editor, so moving to its end with"
 
+    # The field below the text, by the keys: the edit is drawn again with
+    # the new first line while the cursor stays in the field.
+    keys Tab
+    expect_cursor 17 18 "Tab did not give the field the cursor"
+    keys -l "A new first line"
+    expect_cursor 33 18
+    keys Enter
+    expect_row 4 "A new first line"
+    expect_row 5 "Hi there RTZ edit control"
+    expect_cursor 17 18 "the cursor left the field when the text was drawn again"
+    # By the mouse: a click on the field, then on Add.
+    click 30 18
+    keys -l "Second"
+    click_on "Add"
+    expect_row 4 "Second"
+    expect_row 5 "A new first line"
+    [ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows while Add has the focus"
+    # Top by the mouse puts the cursor and the view back at the start.
+    click 20 8
+    for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14; do keys Down; done
+    expect_cursor 7 16
+    expect_row 4 "Hi there RTZ edit control"
+    click_on "Top"
+    expect_row 4 "Second"
+    [ "$(flag cursor_flag)" = 0 ] || fail "the cursor shows while Top has the focus"
+    keys Tab
+    expect_cursor 7 4 "Top did not bring the cursor back to the start"
+
     keys Escape
-    wait_for "editor: 17 lines, 753 characters"
+    wait_for "editor: 19 lines, 777 characters"
     ! screen | grep -q "Hi there RTZ" || fail "the editor window is still shown"
     [ "$(flag cursor_flag)" = 0 ] || fail "the cursor still shows after the window closed"
 

@@ -47,9 +47,11 @@ edit::~edit() {
 int edit::load(const char *new_text, size_t length) {
     if (new_text == nullptr && length != 0)
         return -1;
+    // Counted first: the text may be the edit's own, which the load moves.
+    uint16_t feeds = count_line_feeds(new_text, length);
     if (text.assign(new_text, length) != 0)
         return -1;
-    line_feeds = count_line_feeds(new_text, length);
+    line_feeds = feeds;
     cursor_x = cursor_y = goal_column = cursor = 0;
     scroll_x = scroll_y = top = 0;
     return 0;
@@ -60,6 +62,8 @@ int edit::set_text(const char *new_text) {
 }
 
 void edit::place_cursor() {
+    if (!holds_focus())
+        return;
     int16_t column, row;
     screen_position(column, row);
     cursor_move(static_cast<int16_t>(column + 1 + cursor_x),

@@ -117,6 +117,8 @@ void entry::draw() {
 }
 
 void entry::place_cursor() {
+    if (!holds_focus())
+        return;
     rect r;
     text_area(r);
     int16_t column, row;

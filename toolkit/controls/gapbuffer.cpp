@@ -163,8 +163,10 @@ int gapbuffer::assign(const char *text, size_t count) {
         data = grown;
         size = needed;
     }
+    // The text may be this buffer's own (its contents, or a part of them):
+    // the storage then needs no new block, and the move may overlap.
     if (count != 0)
-        std::memcpy(data, text, count);
+        std::memmove(data, text, count);
     gap_start = static_cast<uint16_t>(count);
     gap_end = size;
     return 0;

@@ -1,6 +1,8 @@
 // Spinners: the text, its value and the two arrow cells.
 #include "spinner.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr uint32_t FORMAT_ROOM = 129;
 constexpr std::size_t SHORT_NUMBER = 64;
+constexpr int MOST_SIGNIFICANT_DIGITS = 17; // every double reads back from 17
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -65,6 +68,33 @@ double read_number(const char *text, std::size_t n) {
     return v;
 }
 
+bool within_32_bits(double v) {
+    return v >= -2147483648.0 && v <= 2147483647.0;
+}
+
+// n characters of text into out as format writes them: at most size - 1,
+// then the terminator.
+int put_text(char *out, std::size_t size, const char *text, int n) {
+    std::size_t count = n < 0 ? 0 : static_cast<std::size_t>(n);
+    if (count >= size)
+        count = size - 1;
+    std::memcpy(out, text, count);
+    out[count] = '\0';
+    return static_cast<int>(count);
+}
+
+// The fewest significant digits that read back as exactly v.
+int shortest_form(char *out, std::size_t size, double v) {
+    char text[SHORT_NUMBER];
+    int n = 0;
+    for (int digits = 1; digits <= MOST_SIGNIFICANT_DIGITS; ++digits) {
+        n = std::snprintf(text, sizeof text, "%.*g", digits, v);
+        if (std::strtod(text, nullptr) == v)
+            break;
+    }
+    return put_text(out, size, text, n);
+}
+
 } // namespace
 
 spinner::spinner(int16_t x, int16_t y, int16_t w, int16_t h) : entry(x, y, w, h) {
@@ -114,6 +144,20 @@ bool spinner::set_value(double v) {
         return false;
     show_value();
     return true;
+}
+
+int spinner::format(char *out, std::size_t size) {
+    if (out == nullptr || size == 0)
+        return 0;
+    char usual[FORMAT_ROOM + 1];
+    int n = valuator::format(usual, sizeof usual);
+    bool whole_steps = step_numerator != 0 && step_numerator / step_denominator ==
+                                                  std::floor(step_numerator / step_denominator);
+    double shown = whole_steps ? std::trunc(value) : value;
+    bool fits = n < static_cast<int>(FORMAT_ROOM) && (!whole_steps || within_32_bits(shown));
+    if (!fits && std::isfinite(shown))
+        return shortest_form(out, size, shown);
+    return put_text(out, size, usual, n);
 }
 
 bool spinner::text_shows_value() {

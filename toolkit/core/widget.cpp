@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "group.h"
 #include "wm.h"
 
 widget::widget(int16_t x_, int16_t y_, int16_t w_, int16_t h_) : x(x_), y(y_), w(w_), h(h_) {}
@@ -80,4 +81,15 @@ void widget_replace_text(char *&field, const char *text) {
     }
     std::free(field);
     field = copy;
+}
+
+bool widget::holds_focus() const {
+    const widget *w = this;
+    for (; w->parent != nullptr; w = w->parent) {
+        const auto *holder = dynamic_cast<const group *>(w->parent);
+        if (holder == nullptr || holder->focused_child != w) {
+            return false;
+        }
+    }
+    return w == this || (w->flags & focused) != 0;
 }

@@ -12,7 +12,10 @@
 namespace {
 
 const char unable_text[] = "Unable to change directory";
+const char unreadable_text[] = "Unable to read directory";
+const char too_long_text[] = "Name too long";
 const char any_file[] = "*.*";
+const char ellipsis[] = "...";
 
 template <class T> T *adopt(window &owner, T *child) {
     if (child != nullptr && owner.add(child) != 0) {
@@ -95,18 +98,36 @@ void on_drive(widget *, void *data) {
     dialog_of(data).drive_chosen();
 }
 
-// A typed path ending in a separator names a directory to enter, with no
-// name in it; the full path drops that separator, so it is put back (a
-// path that would then not fit is left as it is).
-void keep_trailing_separator(const char *typed, char *full) {
-    size_t typed_length = std::strlen(typed);
-    size_t length = std::strlen(full);
-    bool wanted =
-        typed_length > 0 && (typed[typed_length - 1] == '\\' || typed[typed_length - 1] == '/');
-    if (wanted && length > 0 && full[length - 1] != '\\' && length + 1 < FILEDLG_PATH_SIZE) {
-        full[length] = '\\';
-        full[length + 1] = '\0';
-    }
+bool ends_in_separator(const char *path) {
+    size_t length = std::strlen(path);
+    return length > 0 && (path[length - 1] == '\\' || path[length - 1] == '/');
+}
+
+bool is_directory(const char *path) {
+    dos_stat_t status;
+    return dos_stat(path, &status) == 0 && status.is_directory;
+}
+
+// A typed path names a directory to enter when it ends in a separator or
+// when it resolves to one (".", "..", a subdirectory's bare name, "C:").
+bool names_directory(const char *typed, const char *full) {
+    return ends_in_separator(typed) || is_directory(full);
+}
+
+// A name with wildcards is a pattern, unless a file has that very name.
+bool is_pattern(const char *name) {
+    dos_stat_t status;
+    return std::strpbrk(name, "*?") != nullptr && dos_stat(name, &status) != 0;
+}
+
+// The current directory of the current drive, however long, as a heap
+// text; null when there is no memory for it.
+char *current_directory() {
+    return dos_getcwd(nullptr, 0);
+}
+
+bool is_root(const char *directory) {
+    return directory[0] != '\0' && std::strcmp(directory + 1, ":\\") == 0;
 }
 
 // first followed by second, within size bytes with the NUL. The parts of
@@ -158,8 +179,31 @@ filedlg::filedlg(int16_t x_, int16_t y_, int16_t w_, int16_t h_) : window(x_, y_
     fill_all();
 }
 
-void filedlg::show_message() {
-    message_label->set_text(unable_text);
+void filedlg::show_message(const char *text) {
+    message_label->set_text(text);
+}
+
+// The Ok button lies over the message's last columns: it is drawn again
+// after the message.
+void filedlg::redraw_message() {
+    wm_redraw(message_label);
+    wm_redraw(ok_button);
+}
+
+// A directory longer than the label shows its end, where the names that
+// tell directories apart are, after an ellipsis. The buttons cover the
+// label's last columns: only those left of them count.
+void filedlg::show_path(const char *directory) {
+    size_t width = static_cast<size_t>(ok_button->x - path_label->x);
+    size_t length = directory != nullptr ? std::strlen(directory) : 0;
+    if (length <= width) {
+        path_label->set_text(directory);
+        return;
+    }
+    char shown[FILEDLG_PATH_SIZE];
+    size_t kept = width - (sizeof ellipsis - 1);
+    join(shown, sizeof shown, ellipsis, directory + length - kept);
+    path_label->set_text(shown);
 }
 
 void filedlg::clear_directories() {
@@ -171,11 +215,9 @@ void filedlg::fill_all() {
     if (!complete_) {
         return;
     }
-    char directory[FILEDLG_PATH_SIZE];
-    if (dos_getdcwd(static_cast<int>(dos_getdrive()), directory, sizeof directory) == nullptr) {
-        directory[0] = '\0';
-    }
-    path_label->set_text(directory);
+    char *directory = current_directory();
+    show_path(directory);
+    std::free(directory);
     fill_files();
     fill_directories();
     fill_drives();
@@ -202,8 +244,12 @@ void filedlg::fill_files() {
     }
     // Read-only files are always found: that box does not enter the mask.
     dos_find_t found{};
-    for (unsigned status = dos_findfirst(pattern, mask, &found); status == 0;
-         status = dos_findnext(&found)) {
+    unsigned status = dos_findfirst(pattern, mask, &found);
+    // 2 and 18 are no match; anything else is a directory that cannot be read.
+    if (status != 0 && status != 2 && status != 18) {
+        show_message(unreadable_text);
+    }
+    for (; status == 0; status = dos_findnext(&found)) {
         file_list->add(found.name);
     }
     dos_findclose(&found);
@@ -215,9 +261,17 @@ void filedlg::fill_directories() {
         return;
     }
     clear_directories();
-    const char *where = path_label->text != nullptr ? path_label->text : ".";
-    dos_dir *dir = dos_opendir(where);
+    // The directory shown is always the current one, of which the label
+    // may show only the end.
+    dos_dir *dir = dos_opendir(".");
     if (dir == nullptr) {
+        // Entered but not readable: the way up stays.
+        show_message(unreadable_text);
+        char *directory = current_directory();
+        if (directory != nullptr && !is_root(directory)) {
+            directory_box->list.add("..");
+        }
+        std::free(directory);
         return;
     }
     while (dos_dirent *e = dos_readdir(dir)) {
@@ -262,9 +316,16 @@ void filedlg::attribute_toggled() {
     if (!complete_) {
         return;
     }
+    refill_files();
+}
+
+// The file list read again, and the message of that reading.
+void filedlg::refill_files() {
+    message_label->set_text(nullptr);
     fill_files();
     file_list->set_damage(DAMAGE_CONTENT);
     wm_redraw(file_list);
+    redraw_message();
 }
 
 void filedlg::drive_chosen() {
@@ -278,20 +339,24 @@ void filedlg::drive_chosen() {
     file_list->clear();
     const char *letter = drive_list->item_text(drive_list->selected());
     if (letter != nullptr) {
+        unsigned previous = dos_getdrive();
         int drive = std::toupper(static_cast<unsigned char>(letter[0])) - 64;
         dos_setdrive(static_cast<unsigned>(drive));
-        char directory[FILEDLG_PATH_SIZE];
         // The drive must really be current: an unmapped letter leaves the old one.
-        if (dos_getdrive() == static_cast<unsigned>(drive) &&
-            dos_getdcwd(drive, directory, sizeof directory) != nullptr &&
-            dos_chdir(directory) == 0) {
-            path_label->set_text(directory);
+        bool entered = dos_getdrive() == static_cast<unsigned>(drive);
+        char *directory = entered ? dos_getdcwd(drive, nullptr, 0) : nullptr;
+        if (directory != nullptr && dos_chdir(directory) == 0) {
+            show_path(directory);
+            std::free(directory);
             fill_directories();
             fill_files();
             wm_redraw(this);
             return;
         }
-        show_message();
+        std::free(directory);
+        // Never left on a drive the dialog says it could not enter.
+        dos_setdrive(previous);
+        show_message(unable_text);
     }
     wm_redraw(this);
 }
@@ -305,15 +370,23 @@ void filedlg::directory_chosen() {
     path_label->set_text(nullptr);
     if (directory_box->length != 0) {
         char *name = text_of(*directory_box);
-        char directory[FILEDLG_PATH_SIZE];
-        if (name != nullptr && dos_chdir(name) == 0 &&
-            dos_getcwd(directory, sizeof directory) != nullptr) {
-            path_label->set_text(directory);
+        char *previous = current_directory();
+        char *directory = nullptr;
+        if (name != nullptr && previous != nullptr && dos_chdir(name) == 0) {
+            directory = current_directory();
+            if (directory == nullptr) {
+                dos_chdir(previous); // the dialog is where it says it is
+            }
+        }
+        if (directory != nullptr) {
+            show_path(directory);
             fill_directories();
             fill_files();
         } else {
-            show_message();
+            show_message(unable_text);
         }
+        std::free(directory);
+        std::free(previous);
         std::free(name);
     }
     wm_redraw(this);
@@ -333,9 +406,7 @@ void filedlg::refresh() {
         wm_redraw(this);
         return;
     }
-    fill_files();
-    file_list->set_damage(DAMAGE_CONTENT);
-    wm_redraw(file_list);
+    refill_files();
 }
 
 void filedlg::apply_name(const char *text) {
@@ -351,14 +422,26 @@ void filedlg::apply_name(const char *text) {
     // A path that cannot be resolved, or is longer than the dialog's
     // paths, is refused whole rather than cut.
     if (buffer == nullptr || dos_fullpath(buffer, text, FILEDLG_PATH_SIZE) == nullptr) {
+        bool too_long = buffer != nullptr && dos_errno == DOS_ERANGE;
         name_entry->set_text(text);
-        show_message();
+        show_message(too_long ? too_long_text : unable_text);
         std::free(buffer);
         return;
     }
-    keep_trailing_separator(text, buffer);
     char drive[DOS_MAX_PATH], dir[DOS_MAX_PATH], name[DOS_MAX_PATH], ext[DOS_MAX_PATH];
-    dos_splitpath(buffer, drive, dir, name, ext);
+    // A directory is entered whole and leaves no name; anything else is
+    // entered up to its name, which stays in the name field.
+    if (names_directory(text, buffer)) {
+        dos_splitpath(buffer, drive, nullptr, nullptr, nullptr);
+        name[0] = ext[0] = '\0';
+    } else {
+        dos_splitpath(buffer, drive, dir, name, ext);
+        join(buffer, FILEDLG_PATH_SIZE, drive, dir);
+    }
+    // Shown as the directory part of a path, with its trailing separator.
+    char shown[DOS_MAX_PATH];
+    join(shown, sizeof shown, buffer, buffer[0] == '\0' || ends_in_separator(buffer) ? "" : "\\");
+    unsigned previous = dos_getdrive();
     bool failed = false;
     if (drive[0] != '\0') {
         unsigned number =
@@ -366,14 +449,14 @@ void filedlg::apply_name(const char *text) {
         dos_setdrive(number);
         failed = dos_getdrive() != number;
     }
-    join(buffer, FILEDLG_PATH_SIZE, drive, dir);
     if (!failed && buffer[0] != '\0' && dos_chdir(buffer) != 0) {
         failed = true;
     }
     if (failed) {
-        show_message();
+        dos_setdrive(previous); // never left on a drive it could not enter
+        show_message(unable_text);
     }
-    path_label->set_text(buffer);
+    show_path(shown);
     join(buffer, FILEDLG_PATH_SIZE, name, ext);
     name_entry->set_text(buffer);
     if (!failed) {
@@ -403,12 +486,40 @@ char *filedlg::full_name() {
         if (too_long) {
             std::free(path);
             path = nullptr;
-            show_message();
+            show_message(too_long_text);
         } else {
             std::strcpy(path, text);
         }
     }
     std::free(text);
+    return path;
+}
+
+// Ok opens only a file: with no name it does nothing, a directory or a
+// pattern is gone to as Refresh goes to it, and a name whose full path
+// does not fit is refused with the message; the dialog goes on after each.
+char *filedlg::confirm() {
+    if (!complete_ || name_entry->length == 0) {
+        return nullptr;
+    }
+    char *text = text_of(*name_entry);
+    if (text == nullptr) {
+        return nullptr;
+    }
+    char full[FILEDLG_PATH_SIZE];
+    bool resolved = dos_fullpath(full, text, sizeof full) != nullptr;
+    if (resolved && (names_directory(text, full) || is_pattern(full))) {
+        apply_name(text);
+        std::free(text);
+        set_damage(DAMAGE_ALL);
+        wm_redraw(this);
+        return nullptr;
+    }
+    std::free(text);
+    char *path = full_name();
+    if (path == nullptr) {
+        redraw_message();
+    }
     return path;
 }
 
@@ -421,14 +532,11 @@ char *file_open_dialog() {
     if (dialog->complete()) {
         dialog->set_title("Open File");
         wm_redraw(dialog);
-        // Ok with a name whose full path does not fit is refused with the
-        // message, and the dialog goes on.
         while (wm_run_modal(dialog) == RESULT_OK) {
-            result = dialog->full_name();
-            if (result != nullptr || dialog->name_entry->length == 0) {
+            result = dialog->confirm();
+            if (result != nullptr) {
                 break;
             }
-            wm_redraw(dialog->message_label);
         }
     }
     delete dialog;
