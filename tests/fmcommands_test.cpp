@@ -421,7 +421,10 @@ TEST_F(commands, attribute_toggles_on_a_link_leave_its_target_alone) {
          {std::pair{"FILELINK", "D:\\TARGET.TXT"}, std::pair{"DIRLINK", "D:\\FOLDER"}}) {
         for (const auto &t : toggles) {
             SCOPED_TRACE(std::string(link) + " " + std::to_string(t.item));
+            expect_told();
             toggle(link, t.item, t.command);
+            expect_told_were({"Change Attribute: Cannot change the attributes of " +
+                              std::string(link) + ": a link is not followed."});
             EXPECT_EQ(s.drives.mode(target), std::string(link) == "DIRLINK" ? 0755u : 0644u);
             EXPECT_EQ(stored(target), "(none)");
             EXPECT_TRUE(dos_is_link((std::string("C:\\WORK\\") + link).c_str()));

@@ -5,19 +5,17 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
-#include <pwd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "support/ordinary_user.h"
 #include "support/small_disk.h"
 #include "support/temp_drives.h"
 #include "treeops.h"
@@ -236,61 +234,31 @@ TEST(copy_file, a_full_disk_leaves_the_file_it_would_replace_as_it_was) {
     EXPECT_TRUE(tree_of(disk.root()) == left);
 }
 
-// Runs the function as an ordinary user: as the user nobody, in a child
-// process, when the test runs as root (who passes every access check);
-// else as it is. Its result, or -99 when it could not be run.
-int as_ordinary_user(const std::function<int()> &function) {
-    if (geteuid() != 0) {
-        return function();
-    }
-    passwd *nobody = getpwnam("nobody");
-    if (nobody == nullptr) {
-        return -99;
-    }
-    pid_t child = fork();
-    if (child == 0) {
-        if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) {
-            _exit(99);
-        }
-        _exit(function() & 0xFF);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) == 99) {
-        return -99;
-    }
-    return static_cast<signed char>(WEXITSTATUS(status));
-}
-
 // A user who may write a file but not the directory it is in cannot have
 // a complete copy put beside it: the file is not replaced but stays as it
-// was, and the copy says why. One who may write there replaces it whole.
+// was, and the copy says why. Where the user may write, the file is
+// replaced whole and keeps its access rights. (Root passes every access
+// check: this runs as an ordinary user.)
 TEST(copy_file, as_an_ordinary_user_a_file_that_cannot_be_replaced_whole_stays) {
-    temp_drives drives;
-    drives.make_dir("D:\\LOCKED");
-    drives.make_dir("D:\\OPEN");
-    drives.write("C:\\NEW.TXT", "the new text");
-    drives.write("D:\\LOCKED\\OLD.TXT", "the old text");
-    drives.write("D:\\OPEN\\OLD.TXT", "the old text");
-    for (const std::string &path : {drives.root(0), drives.root(1)}) {
-        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
-    }
-    for (const char *path : {"C:\\NEW.TXT", "D:\\LOCKED\\OLD.TXT", "D:\\OPEN\\OLD.TXT"}) {
-        ASSERT_EQ(chmod(drives.host(path).c_str(), 0666), 0);
-    }
-    ASSERT_EQ(chmod(drives.host("D:\\OPEN").c_str(), 0777), 0);
-    ASSERT_EQ(chmod(drives.host("D:\\LOCKED").c_str(), 0555), 0);
-    int locked = as_ordinary_user([] {
+    as_ordinary_user([] {
+        temp_drives drives;
+        drives.make_dir("D:\\LOCKED");
+        drives.make_dir("D:\\OPEN");
+        drives.write("C:\\NEW.TXT", "the new text");
+        for (const char *path : {"D:\\LOCKED\\OLD.TXT", "D:\\OPEN\\OLD.TXT"}) {
+            drives.write(path, "the old text");
+            ASSERT_EQ(chmod(drives.host(path).c_str(), 0640), 0);
+        }
+        ASSERT_EQ(chmod(drives.host("D:\\LOCKED").c_str(), 0555), 0);
         tree_report report;
-        return copy_file("C:\\NEW.TXT", "D:\\LOCKED\\OLD.TXT", &report) == -1 ? report.error : 0;
+        EXPECT_EQ(copy_file("C:\\NEW.TXT", "D:\\LOCKED\\OLD.TXT", &report), -1);
+        EXPECT_EQ(report.error, DOS_EACCES);
+        EXPECT_EQ(drives.read("D:\\LOCKED\\OLD.TXT"), "the old text");
+        EXPECT_EQ(tree_of(drives.host("D:\\LOCKED")).size(), 1u);
+        EXPECT_EQ(copy_file("C:\\NEW.TXT", "D:\\OPEN\\OLD.TXT"), 0);
+        EXPECT_EQ(drives.read("D:\\OPEN\\OLD.TXT"), "the new text");
+        EXPECT_EQ(drives.mode("D:\\OPEN\\OLD.TXT"), 0640u);
     });
-    EXPECT_EQ(locked, DOS_EACCES);
-    EXPECT_EQ(drives.read("D:\\LOCKED\\OLD.TXT"), "the old text");
-    EXPECT_EQ(tree_of(drives.host("D:\\LOCKED")).size(), 1u);
-    int open = as_ordinary_user([] { return copy_file("C:\\NEW.TXT", "D:\\OPEN\\OLD.TXT"); });
-    EXPECT_EQ(open, 0);
-    EXPECT_EQ(drives.read("D:\\OPEN\\OLD.TXT"), "the new text");
-    EXPECT_EQ(drives.mode("D:\\OPEN\\OLD.TXT"), 0666u);
 }
 
 TEST(copy_directory, copies_the_whole_tree_with_hidden_and_system_files_as_plain_files) {
