@@ -263,8 +263,10 @@ int dos_copyfile(int source, int destination);
 
 // The same for one block of at most count bytes, so that a caller can look
 // up between blocks: returns the bytes copied, 0 at the end of the source,
-// or -1 with dos_errno set when a read or a write fails.
-int32_t dos_copyblock(int source, int destination, uint32_t count);
+// or -1 with dos_errno set when a read or a write fails. When ended is
+// given it tells whether the block reached the end of the source, which
+// then needs no call of its own.
+int32_t dos_copyblock(int source, int destination, uint32_t count, bool *ended = nullptr);
 
 // Put a completed file in place of another of the same drive, which is
 // replaced as a whole: whoever opens the target finds either the old file

@@ -191,9 +191,10 @@ bool kernel_copy_refused(int error) {
 }
 
 // Bytes the kernel copied of at most count, or -1 on a read or write
-// error; 0 both at the end of the source and where the kernel refuses the
-// pair, which the block loop then tells apart.
-int64_t kernel_copy(int source, int destination, uint32_t count) {
+// error; ended is set when it met the source's end after copying. 0 both
+// at the end of the source and where the kernel refuses the pair, which
+// the block loop then tells apart.
+int64_t kernel_copy(int source, int destination, uint32_t count, bool &ended) {
     int64_t copied = 0;
     while (copied < count) {
         ssize_t moved = copy_file_range(source, nullptr, destination, nullptr,
@@ -203,6 +204,7 @@ int64_t kernel_copy(int source, int destination, uint32_t count) {
         } else if (moved == 0) {
             // Some files show no length to the kernel copy (those the host
             // makes up as they are read): the block loop reads them instead.
+            ended = copied > 0;
             break;
         } else if (errno != EINTR) {
             if (kernel_copy_refused(errno)) {
@@ -215,7 +217,7 @@ int64_t kernel_copy(int source, int destination, uint32_t count) {
     return copied;
 }
 
-int64_t block_copy(int source, int destination, uint32_t count) {
+int64_t block_copy(int source, int destination, uint32_t count, bool &ended) {
     static char block[COPY_BLOCK];
     int64_t copied = 0;
     while (copied < count) {
@@ -225,6 +227,7 @@ int64_t block_copy(int source, int destination, uint32_t count) {
             return -1;
         }
         if (got == 0) {
+            ended = true;
             break;
         }
         if (dos_write(destination, block, static_cast<unsigned>(got)) != got) {
@@ -237,22 +240,27 @@ int64_t block_copy(int source, int destination, uint32_t count) {
 
 } // namespace
 
-int32_t dos_copyblock(int source, int destination, uint32_t count) {
+int32_t dos_copyblock(int source, int destination, uint32_t count, bool *ended) {
     count = std::min<uint32_t>(count, INT32_MAX);
-    int64_t copied = kernel_copy(source, destination, count);
+    bool end = false;
+    int64_t copied = kernel_copy(source, destination, count, end);
     if (copied == 0) {
-        copied = block_copy(source, destination, count);
+        copied = block_copy(source, destination, count, end);
+    }
+    if (ended != nullptr) {
+        *ended = end;
     }
     return static_cast<int32_t>(copied);
 }
 
 int dos_copyfile(int source, int destination) {
-    for (;;) {
-        int32_t copied = dos_copyblock(source, destination, KERNEL_COPY_MAX);
-        if (copied <= 0) {
-            return copied;
+    for (bool ended = false; !ended;) {
+        int32_t copied = dos_copyblock(source, destination, KERNEL_COPY_MAX, &ended);
+        if (copied < 0) {
+            return -1;
         }
     }
+    return 0;
 }
 
 // ---------------------------------------------------------------- streams

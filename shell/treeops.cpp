@@ -239,18 +239,20 @@ int open_target(const char *source, const char *destination, copy_target &target
 }
 
 // 0 when the source was copied to its end or the watch stopped the copy,
-// else the DOS error of the read or write that failed.
+// else the DOS error of the read or write that failed. The watch is asked
+// between two blocks, not after the last.
 int copy_blocks(int in, int out, const char *entry, tree_run &run) {
-    for (;;) {
-        int32_t copied = dos_copyblock(in, out, COPY_BLOCK);
-        if (copied <= 0) {
-            return copied < 0 ? dos_errno : 0;
+    for (bool ended = false; !ended;) {
+        int32_t copied = dos_copyblock(in, out, COPY_BLOCK, &ended);
+        if (copied < 0) {
+            return dos_errno;
         }
         run.add_bytes(static_cast<uint64_t>(copied));
-        if (!run.go_on(entry)) {
+        if (!ended && !run.go_on(entry)) {
             return 0;
         }
     }
+    return 0;
 }
 
 // Copies one file: 0 when it was copied (or stopped: the run tells), else

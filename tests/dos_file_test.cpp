@@ -220,9 +220,13 @@ TEST(DosFiles, ABlockCopyTakesAtMostItsCountAndEndsWithTheSource) {
         ASSERT_GE(c.source, 0);
         ASSERT_GE(out, 0);
         std::vector<int32_t> blocks;
-        for (int32_t got; (got = dos_copyblock(c.source, out, 300000)) > 0;) {
+        bool ended = false;
+        while (!ended) {
+            int32_t got = dos_copyblock(c.source, out, 300000, &ended);
+            ASSERT_GE(got, 0);
             blocks.push_back(got);
         }
+        EXPECT_EQ(dos_copyblock(c.source, out, 300000), 0); // nothing after the end
         dos_close(c.source);
         dos_close(out);
         size_t total = 0;

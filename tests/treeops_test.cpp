@@ -547,7 +547,7 @@ TEST(tree_watch, hears_every_entry_and_block_and_a_stop_removes_the_file_being_c
     tree_report report;
     EXPECT_EQ(copy_file("C:\\BIG.BIN", "D:\\BIG.BIN", &report, &whole), 0);
     EXPECT_EQ(whole.begun, std::vector<std::string>{" " + std::to_string(bytes.size())});
-    EXPECT_EQ(whole.bytes, (std::vector<uint64_t>{0, block, 2 * block, bytes.size()}));
+    EXPECT_EQ(whole.bytes, (std::vector<uint64_t>{0, block, 2 * block}));
     EXPECT_TRUE(drives.read("D:\\BIG.BIN") == bytes);
 
     drives.write("D:\\OLD.BIN", "the old file");
@@ -571,8 +571,8 @@ TEST(tree_watch, a_stopped_tree_keeps_what_was_copied_or_deleted_and_goes_no_fur
         drives.write("C:\\TREE\\F" + std::to_string(i), "file " + std::to_string(i));
     }
     auto source = tree_of(drives.host("C:\\TREE"));
-    // One look before the tree, and two for each file (before it, after its block).
-    stopping_watch copy_stop(1 + 2 * 3 + 1);
+    // One look before the tree, and one before each file (small enough for one block).
+    stopping_watch copy_stop(1 + 3);
     tree_report report;
     EXPECT_EQ(copy_directory("C:\\TREE", "D:\\TREE", &report, &copy_stop), -1);
     EXPECT_TRUE(report.stopped);
