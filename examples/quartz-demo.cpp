@@ -530,6 +530,63 @@ void on_tree(menuitem *, uint16_t) {
     wm_redraw_all(nullptr);
 }
 
+// ---- the Big tree window: an outline far taller and wider than 16 bits
+// of rows and columns reach, a label of 40,003 characters and 40,000
+// leaves; the scroll bars and the keys reach all of it.
+
+constexpr int BIG_TREE_LEAVES = 40000;
+constexpr int LONG_LABEL_LENGTH = 40003;
+
+treeitem *build_big_outline() {
+    auto *root = new (std::nothrow) treeitem("Big tree", 0);
+    char *text = static_cast<char *>(std::malloc(LONG_LABEL_LENGTH + 1));
+    if (root == nullptr || text == nullptr) {
+        std::free(text);
+        delete root;
+        return nullptr;
+    }
+    // "Long label: " and dots, ending in " the end".
+    std::memset(text, '.', LONG_LABEL_LENGTH);
+    std::memcpy(text, "Long label: ", 12);
+    std::memcpy(text + LONG_LABEL_LENGTH - 8, " the end", 8);
+    text[LONG_LABEL_LENGTH] = '\0';
+    root->add_child(text, 1);
+    std::free(text);
+    if (root->add_child("Leaves", 2)) {
+        treeitem *leaves = root->child(root->children.count - 1);
+        for (int i = 1; i <= BIG_TREE_LEAVES; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Leaf %05d", i);
+            leaves->add_child(name, static_cast<uint16_t>(i));
+        }
+        leaves->expanded = true;
+    }
+    root->expanded = true;
+    root->link(nullptr, nullptr, 0);
+    return root;
+}
+
+void on_big_tree(menuitem *, uint16_t) {
+    window *win = new (std::nothrow) window(20, 2, 40, 17);
+    if (win == nullptr) {
+        return;
+    }
+    win->wflags = window::border | window::titled;
+    win->set_title("Big tree");
+    tree *outline_tree = put(*win, new (std::nothrow) tree(0, 0, 38, 13));
+    if (outline_tree != nullptr) {
+        outline_tree->root = build_big_outline();
+        outline_tree->selected = outline_tree->root;
+        outline_tree->callback = on_tree_choice;
+        outline_tree->layout();
+    }
+    caption(*win, 1, 13, 36, 2, "Drag the thumbs to any end; Up and Down follow. Escape closes.");
+    wm_redraw_all(win);
+    wm_run_modal(win);
+    delete win;
+    wm_redraw_all(nullptr);
+}
+
 // ---- the Scroller window: a grid of buttons larger than the window; each
 // writes its label on the result line when pressed.
 
@@ -595,9 +652,13 @@ menuitem dialog_items[] = {
     {},
 };
 menuitem control_items[] = {
-    {"Show controls", 0, nullptr, 0, 0, on_controls, 0}, {"Lists", 0, nullptr, 0, 0, on_lists, 0},
-    {"Editor", 0, nullptr, 0, 0, on_editor, 0},          {"Tree", 0, nullptr, 0, 0, on_tree, 0},
-    {"Scroller", 1, nullptr, 0, 0, on_scroller, 0},      {},
+    {"Show controls", 0, nullptr, 0, 0, on_controls, 0},
+    {"Lists", 0, nullptr, 0, 0, on_lists, 0},
+    {"Editor", 0, nullptr, 0, 0, on_editor, 0},
+    {"Tree", 0, nullptr, 0, 0, on_tree, 0},
+    {"Scroller", 1, nullptr, 0, 0, on_scroller, 0},
+    {"Big tree", 0, nullptr, 0, 0, on_big_tree, 0},
+    {},
 };
 menuitem exit_items[] = {
     {"Quit", 0, "Alt+X", 0x2D, 0, on_quit, 0},

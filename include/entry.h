@@ -1,6 +1,6 @@
 // A one-line text field: a growable buffer shown through a one-row view
 // that scrolls sideways to keep the insertion point visible. Printable
-// ASCII is typed in insert or overwrite mode, Backspace and Delete delete,
+// characters are typed in insert or overwrite mode, Backspace and Delete delete,
 // Left and Right move, and a filter may restrict the characters.
 #pragma once
 
@@ -31,6 +31,11 @@ extern bool insert_mode;
 // The hardware cursor shape for insert_mode: underline when inserting,
 // block when overwriting.
 void entry_cursor_shape();
+
+// A character the text fields type: printable ASCII and the code page 437
+// characters 128 to 254 (accented letters, as a national keyboard gives
+// them). 255, a blank that reads as a space, and the control codes are not.
+bool entry_printable(uint8_t ascii);
 
 class entry : public widget {
   public:

@@ -15,6 +15,9 @@ class group : public widget {
     // design; the inherited virtual focus() takes that name in C++.
     widget *focused_child = nullptr;
     uint16_t focus_index = 0; // index of focused_child in children
+    // The child that took the last press, until its release: the drags and
+    // the release go to it wherever the pointer is. Null when none.
+    widget *pressed_child = nullptr;
     ptr_array children;       // widget pointers; drawing and focus order
 
     group(int16_t x, int16_t y, int16_t w, int16_t h);
@@ -42,4 +45,5 @@ class group : public widget {
     void move_focus_to(uint16_t index);
     void step_focus(int direction);
     uint8_t wheel_to_child_under(const struct mouse_event &inner);
+    uint8_t to_pressed_child(const struct mouse_event &inner);
 };

@@ -79,6 +79,7 @@ class listbox : public widget {
     void redraw();
     void draw_rows();
     bool scroll_to(int new_top); // true when the view moved, within its range
+    bool scroll_by(int entries); // from the entry at the top; true when that changed
     uint8_t wheel(int notches);
     bool cursor_up();
     bool cursor_down();

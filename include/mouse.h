@@ -20,7 +20,10 @@ extern int16_t mouse_present; // 1 while the handler is installed
 extern int16_t mouse_wheel;   // 1 while the handler also hears the wheel
 
 int mouse_detect();  // 0 when a driver answers, -1 when none
-int mouse_install(); // 0, or non-zero when there is no driver
+// Empties the ring and installs the handler: 0, or non-zero when there is
+// no driver. The buttons the driver holds then stand for the last report,
+// so the first event after it is classified against them.
+int mouse_install();
 void mouse_uninstall();
 int mouse_read_event(mouse_report *report); // non-zero when a report was taken
 int mouse_poll(mouse_event *event);         // non-zero when an event was produced

@@ -1,8 +1,8 @@
 // The scroller: a group whose children may reach beyond its visible
 // interior. A horizontal scroll bar along its bottom row and a vertical one
 // along its right column move every child by the change of the scroll
-// offsets; the group's clipping hides what lies outside. Tab onto a child
-// beyond the right or bottom edge scrolls it into view, and the mouse wheel
+// offsets; the group's clipping hides what lies outside. A child that gets
+// the focus from the keys is scrolled into view, and the mouse wheel
 // scrolls the view.
 #pragma once
 
@@ -33,6 +33,8 @@ class scroller : public group {
     void draw() override;
     uint8_t key_event(const struct key_event &key) override;
     uint8_t mouse_event(const struct mouse_event &mouse) override;
+    // The group's, and the child that gets the focus is brought into view.
+    void focus() override;
     // Both take the scroll bars along; resizing also recomputes the ranges
     // and keeps the view inside them. They store only: the caller redraws.
     void move(int16_t x, int16_t y) override;
@@ -50,6 +52,8 @@ class scroller : public group {
 
   private:
     bool move_children(); // true when the offsets changed
+    void bring_into_view(const widget *child);
+    bool in_view(const struct mouse_event &mouse) const; // inside the visible interior
     bool on_bar(const scrollbar &bar, const struct mouse_event &mouse) const;
     uint8_t wheel(int notches);
 };

@@ -92,7 +92,9 @@ class tree : public widget {
   private:
     bool shown(const scrollbar &bar) const { return (bar.flags & widget::visible) != 0; }
     void place_scroll_bars();
-    void draw_outline(int16_t left, int16_t top);
+    void draw_outline(long left, long top);
+    void draw_item(const treeitem &item, long cx, long cy);
+    long display_index(const treeitem *item) const; // its row in the whole outline
     void select(treeitem *item); // selects, redraws, and reports a leaf
     uint8_t wheel(int notches);
     treeitem *item_at_row(int16_t row) const;

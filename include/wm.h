@@ -43,6 +43,10 @@ void wm_next_window();           // F6
 bool wm_run_once();
 void wm_pick_active(); // the topmost visible window becomes active and gets the focus
 uint8_t wm_dispatch_key(const key_event &k);
+// The drags and the release that follow a press go where the press went,
+// wherever the pointer is: to the window that got it, or nowhere when a
+// frame button or a modal loop since ended took it. They activate no other
+// window; only those of a press outside every window follow the pointer.
 uint8_t wm_dispatch_mouse(const mouse_event &m);
 void wm_close_all(); // close (forced) and destroy every registered window
 

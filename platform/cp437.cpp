@@ -1,5 +1,7 @@
 #include "platform/cp437.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -44,7 +46,49 @@ const char16_t glyphs[256] = {
 };
 // clang-format on
 
+struct glyph_byte {
+    char16_t glyph;
+    uint8_t byte;
+};
+
+// The glyphs beyond printable ASCII in Unicode order, for a binary search:
+// the bytes 01h-1Fh and 7Fh-FFh (byte 0 is a blank, as 20h is).
+using glyph_index = std::array<glyph_byte, 31 + 129>;
+
+glyph_index make_glyph_index() {
+    glyph_index index{};
+    size_t n = 0;
+    for (int b = 1; b < 256; ++b) {
+        if (b < 0x20 || b >= 0x7F) {
+            index[n++] = {glyphs[b], static_cast<uint8_t>(b)};
+        }
+    }
+    std::sort(index.begin(), index.end(),
+              [](const glyph_byte &a, const glyph_byte &b) { return a.glyph < b.glyph; });
+    return index;
+}
+
+const glyph_index by_glyph = make_glyph_index();
+
 } // namespace
+
+bool cp437_from_unicode(char32_t code, uint8_t &byte) {
+    if (code >= 0x20 && code < 0x7F) {
+        byte = static_cast<uint8_t>(code);
+        return true;
+    }
+    if (code > 0xFFFF) {
+        return false;
+    }
+    auto found = std::lower_bound(
+        by_glyph.begin(), by_glyph.end(), code,
+        [](const glyph_byte &entry, char32_t wanted) { return entry.glyph < wanted; });
+    if (found == by_glyph.end() || found->glyph != code) {
+        return false;
+    }
+    byte = found->byte;
+    return true;
+}
 
 char32_t cp437_to_unicode(uint8_t byte) {
     return glyphs[byte];
@@ -134,4 +178,32 @@ void cp437_append_host_text(std::string &out, const uint8_t *bytes, int count) {
     if (converter != reinterpret_cast<iconv_t>(-1)) {
         iconv_close(converter);
     }
+}
+
+bool cp437_single_byte_input(const std::string &charset, uint8_t (&table)[128]) {
+    iconv_t converter = iconv_open("UTF-32LE", charset.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        char byte = static_cast<char>(b);
+        uint8_t code[4] = {};
+        char *in = &byte;
+        size_t in_left = 1;
+        char *out = reinterpret_cast<char *>(code);
+        size_t out_left = sizeof code;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+        uint8_t dos = 0;
+        bool converted =
+            iconv(converter, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1) &&
+            out_left == 0;
+        char32_t unicode =
+            static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24);
+        if (!converted || unicode < 0x80 || !cp437_from_unicode(unicode, dos) || dos < 0x80) {
+            dos = 0;
+        }
+        table[b - 0x80] = dos;
+    }
+    iconv_close(converter);
+    return true;
 }

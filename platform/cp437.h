@@ -9,6 +9,11 @@
 
 char32_t cp437_to_unicode(uint8_t byte);
 
+// The byte whose glyph is a Unicode character: printable ASCII as itself,
+// the others through the glyph table (U+263A is 01h, U+00FC is 81h);
+// false when code page 437 has no such glyph.
+bool cp437_from_unicode(char32_t code, uint8_t &byte);
+
 // The UTF-8 form of one byte's glyph (one to three bytes, never a control).
 std::string cp437_to_utf8(uint8_t byte);
 
@@ -26,3 +31,9 @@ std::string host_charset();
 // their glyphs in UTF-8, or in the locale's own character set where it
 // names another one ("?" for a glyph that set lacks).
 void cp437_append_host_text(std::string &out, const uint8_t *bytes, int count);
+
+// What the bytes 80h-FFh typed on a terminal in a single-byte character set
+// (ISO-8859-1, KOI8-R) stand for in code page 437: table[b - 80h] is the
+// code page byte, 0 where it has none. False when iconv does not know the
+// set.
+bool cp437_single_byte_input(const std::string &charset, uint8_t (&table)[128]);

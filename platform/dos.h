@@ -7,6 +7,19 @@
 // relative path starts at that drive's current directory, ".." never climbs
 // above a drive's root. Results are DOS paths with "\" ("C:\home\ann").
 //
+// Names: paths and names cross these services in code page 437. A host
+// name whose every character has a code page 437 form reads in that form
+// ("Grüße.txt" in UTF-8 on the host is 47 72 81 E1 65 2E 74 78 74 here),
+// and a name given here is written on the host in UTF-8, or in the
+// character set the locale names. Any other host name (not text in that
+// set, a character code page 437 lacks, "\", ":" or a control character in
+// it) reads as a stand-in: its representable part, "~" and a six-character
+// mark from a hash of the host bytes, then its extension ("a\b.txt" reads
+// as "ab~NFBHRM.txt"). A stand-in is unique in its directory and stable; it
+// opens exactly the host file it stands for, and a file made under a
+// stand-in (a copy's destination) takes the host name it stands for. A
+// name holding a control character or ":" is refused (DOS_EINVAL).
+//
 // Drives come from the setting KESTREL_DRIVES ("C=/;D=/home/ann;E=/mnt/usb");
 // without it, or with it empty, C: is "/". A setting that cannot be used
 // ends the program (see dos_read_drive_setting).
@@ -182,9 +195,9 @@ struct dos_find_t {
 // a new search in a find block ends the one it held.
 //
 // Patterns match case-insensitively ("*.TXT" finds notes.txt) while names
-// are used exactly as the host spells them. Host names that a DOS path
-// cannot express (holding "\" or ":") are left out of searches and
-// streams, so no listed name ever opens another file.
+// are used exactly as the host spells them. Every host name is found under
+// its DOS name: in code page 437, or a stand-in where it has no such form
+// (see Names below), and a listed name always opens the entry it showed.
 unsigned dos_findfirst(const char *pattern, unsigned attributes, dos_find_t *find);
 unsigned dos_findnext(dos_find_t *find);
 void dos_findclose(dos_find_t *find);

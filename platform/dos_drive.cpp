@@ -1,5 +1,6 @@
 // Drive letters mapped to host directories, a current directory per drive,
 // and DOS paths resolved on them.
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -13,6 +14,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_names.h"
 #include "platform/pc.h"
 
 namespace {
@@ -21,6 +23,14 @@ struct drive_entry {
     bool mapped = false;
     std::string root;       // canonical host directory
     std::string cwd = "\\"; // DOS path from the root
+    std::string cwd_host;   // the host directory it names
+    int cwd_depth = 0;      // its components below the root
+
+    void set_cwd(const std::string &path, const std::string &host) {
+        cwd = path;
+        cwd_host = host;
+        cwd_depth = path == "\\" ? 0 : static_cast<int>(std::count(path.begin(), path.end(), '\\'));
+    }
 };
 
 drive_entry drives[DOS_DRIVES];
@@ -83,7 +93,7 @@ bool parse_element(const std::string &element, drive_entry (&map)[DOS_DRIVES]) {
     if (is_dir) {
         drive.mapped = true;
         drive.root = canonical;
-        drive.cwd = "\\";
+        drive.set_cwd("\\", drive.root);
     }
     std::free(canonical);
     return is_dir || refuse(text, "not a folder");
@@ -97,6 +107,7 @@ bool parse_setting(const char *setting, drive_entry (&map)[DOS_DRIVES]) {
     if (trimmed(text).empty()) {
         map[2].mapped = true;
         map[2].root = "/";
+        map[2].set_cwd("\\", "/");
         return true;
     }
     bool any = false;
@@ -130,8 +141,22 @@ std::string host_cwd() {
     return buffer.data();
 }
 
-bool enter_host_dir(int drive, const std::string &path) {
-    return chdir(dos_host::host_of(drive, path).c_str()) == 0;
+bool enter_host_dir(const std::string &host) {
+    return chdir(host.c_str()) == 0;
+}
+
+// A name appended to a host path, and the last one taken off again (never
+// the root's own "/").
+void push_host(std::string &path, const std::string &name) {
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += name;
+}
+
+void pop_host(std::string &path) {
+    size_t slash = path.find_last_of('/');
+    path.erase(slash == 0 ? 1 : slash);
 }
 
 // Copy a result into the caller's buffer, or a new one when it gives none.
@@ -194,21 +219,21 @@ const std::string &drive_cwd(int drive) {
     return drives[drive - 1].cwd;
 }
 
-std::string host_of(int drive, const std::string &path) {
-    const std::string &root = drives[drive - 1].root;
-    std::string host = root;
-    if (path.size() > 1) {
-        if (root == "/") {
-            host.clear();
-        }
-        for (char c : path) {
-            host += c == '\\' ? '/' : c;
-        }
-    }
-    return host;
+const std::string &drive_cwd_host(int drive) {
+    return drives[drive - 1].cwd_host;
 }
 
-bool resolve(const char *dos_path, location &out) {
+std::string host_of(int drive, const std::string &path) {
+    location where;
+    if (resolve((dos_text(drive, path)).c_str(), where)) {
+        return where.host;
+    }
+    return drives[drive - 1].root;
+}
+
+// Each name is turned into its host name where it is met, in the host
+// directory reached so far, so a stand-in is looked up where it stands.
+bool resolve(const char *dos_path, location &out, bool creating) {
     ensure_map();
     if (dos_path == nullptr) {
         set_error(DOS_EINVAL);
@@ -227,43 +252,46 @@ bool resolve(const char *dos_path, location &out) {
         set_error(DOS_ENOENT);
         return false;
     }
-    std::vector<std::string> parts;
-    std::string text = is_separator(*dos_path) ? std::string() : drives[drive - 1].cwd;
-    text += '\\';
-    text += dos_path;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = start;
-        while (end < text.size() && !is_separator(text[end])) {
+    const drive_entry &entry = drives[drive - 1];
+    bool relative = !is_separator(*dos_path);
+    std::string path = relative && entry.cwd_depth > 0 ? entry.cwd : std::string();
+    std::string host = relative ? entry.cwd_host : entry.root;
+    int depth = relative ? entry.cwd_depth : 0;
+    std::string name;
+    const char *p = dos_path;
+    while (*p != '\0') {
+        const char *end = p;
+        while (*end != '\0' && !is_separator(*end)) {
             ++end;
         }
-        std::string part = text.substr(start, end - start);
-        start = end + 1;
-        if (part.empty() || part == ".") {
-            continue;
-        }
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.pop_back();
+        size_t length = static_cast<size_t>(end - p);
+        bool dot = length == 1 && p[0] == '.';
+        bool dot_dot = length == 2 && p[0] == '.' && p[1] == '.';
+        if (dot_dot && depth > 0) {
+            path.erase(path.find_last_of('\\'));
+            pop_host(host);
+            --depth;
+        } else if (length > 0 && !dot && !dot_dot) {
+            if (std::memchr(p, ':', length) != nullptr) {
+                set_error(DOS_EINVAL);
+                return false;
             }
-            continue;
+            int error = DOS_EZERO;
+            bool last = *end == '\0';
+            if (!dos_names::host_name(host, p, length, name, error, creating && last)) {
+                set_error(error);
+                return false;
+            }
+            path += '\\';
+            path.append(p, length);
+            push_host(host, name);
+            ++depth;
         }
-        if (part.find(':') != std::string::npos) {
-            set_error(DOS_EINVAL);
-            return false;
-        }
-        parts.push_back(std::move(part));
+        p = *end != '\0' ? end + 1 : end;
     }
     out.drive = drive;
-    out.path.clear();
-    for (const std::string &part : parts) {
-        out.path += '\\';
-        out.path += part;
-    }
-    if (out.path.empty()) {
-        out.path = "\\";
-    }
-    out.host = host_of(drive, out.path);
+    out.path = path.empty() ? "\\" : std::move(path);
+    out.host = std::move(host);
     return true;
 }
 
@@ -289,7 +317,8 @@ bool locate_host(const std::string &host, int &drive, std::string &path) {
         return false;
     }
     std::string rest = drives[best - 1].root == "/" ? host : host.substr(best_length);
-    std::string result;
+    std::string parent = drives[best - 1].root;
+    std::string result, name;
     size_t start = 0;
     while (start < rest.size()) {
         size_t end = rest.find('/', start);
@@ -301,11 +330,12 @@ bool locate_host(const std::string &host, int &drive, std::string &path) {
         if (part.empty() || part == ".") {
             continue;
         }
-        if (part == ".." || !expressible(part.c_str())) {
+        if (part == ".." || !dos_names::dos_name(parent, part, name)) {
             return false;
         }
         result += '\\';
-        result += part;
+        result += name;
+        push_host(parent, part);
     }
     drive = best;
     path = result.empty() ? "\\" : result;
@@ -317,10 +347,6 @@ std::string dos_text(int drive, const std::string &path) {
     text += ':';
     text += path;
     return text;
-}
-
-bool expressible(const char *name) {
-    return std::strpbrk(name, "\\:") == nullptr;
 }
 
 bool is_dot_name(const char *name) {
@@ -341,9 +367,10 @@ int dos_map_drives(const char *setting) {
     }
     int drive = 0;
     std::string path;
-    if (dos_host::locate_host(host_cwd(), drive, path)) {
+    std::string here = host_cwd();
+    if (dos_host::locate_host(here, drive, path)) {
         current = drive;
-        drives[drive - 1].cwd = path;
+        drives[drive - 1].set_cwd(path, here);
     } else {
         current = 0;
         for (int d = 1; d <= DOS_DRIVES && current == 0; ++d) {
@@ -351,7 +378,7 @@ int dos_map_drives(const char *setting) {
                 current = d;
             }
         }
-        enter_host_dir(current, "\\");
+        enter_host_dir(drives[current - 1].root);
     }
     pc_update_equipment();
     return 0;
@@ -373,10 +400,11 @@ unsigned dos_setdrive(unsigned drive) {
     int wanted = static_cast<int>(drive);
     if (drive <= DOS_DRIVES && dos_host::drive_mapped(wanted) && wanted != current) {
         drive_entry &entry = drives[wanted - 1];
-        if (enter_host_dir(wanted, entry.cwd)) {
+        if (enter_host_dir(entry.cwd_host)) {
             current = wanted;
-        } else if (enter_host_dir(wanted, "\\")) {
-            entry.cwd = "\\"; // its directory went away; the drive is entered at its root
+        } else if (enter_host_dir(entry.root)) {
+            // its directory went away; the drive is entered at its root
+            entry.set_cwd("\\", entry.root);
             current = wanted;
         }
     }
@@ -440,7 +468,7 @@ int dos_chdir(const char *path) {
             return -1;
         }
     }
-    drives[where.drive - 1].cwd = where.path;
+    drives[where.drive - 1].set_cwd(where.path, where.host);
     return 0;
 }
 

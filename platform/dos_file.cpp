@@ -42,7 +42,7 @@ int open_host(const std::string &host, int flags) {
 // truncated file for one being replaced and write it out when it closes.
 int open_file(const char *path, int mode) {
     dos_host::location where;
-    if (!dos_host::resolve(path, where)) {
+    if (!dos_host::resolve(path, where, (mode & DOS_O_CREAT) != 0)) {
         return -1;
     }
     int access = mode & 0x3;
@@ -434,7 +434,7 @@ int rename_no_replace(const std::string &from, const std::string &to) {
 
 int dos_rename(const char *from, const char *to) {
     dos_host::location source, target;
-    if (!dos_host::resolve(from, source) || !dos_host::resolve(to, target)) {
+    if (!dos_host::resolve(from, source) || !dos_host::resolve(to, target, true)) {
         return -1;
     }
     if (source.drive != target.drive) {
@@ -496,7 +496,7 @@ int dos_replacefile(const char *completed, const char *target) {
 
 int dos_mkdir(const char *path) {
     dos_host::location where;
-    if (!dos_host::resolve(path, where)) {
+    if (!dos_host::resolve(path, where, true)) {
         return -1;
     }
     if (mkdir(where.host.c_str(), 0777) != 0) {

@@ -1,7 +1,7 @@
 // Directory search: find first/next by DOS wildcard and attribute mask, and
 // directory streams. Both give entries in the host's order, "." and ".."
-// included. Host names a DOS path cannot express (holding "\" or ":") are
-// left out: shown, they would name another file or none.
+// included, every one under its DOS name (a stand-in where the host name
+// has none).
 //
 // Wildcards match case-insensitively (ASCII letters), as DOS patterns do,
 // while the names themselves are used exactly as the host spells them.
@@ -18,6 +18,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_names.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ struct entry_info {
 // A directory being read, with where it lies for the entries' status.
 struct directory_reader {
     DIR *dir = nullptr;
+    dos_names::listing names;
     std::string host;
     std::string parent_host; // what ".." names (the root itself at a root)
 
@@ -98,14 +100,14 @@ struct directory_reader {
         }
     }
 
-    // The next entry a DOS path can name, with its status; null at the end.
+    // The next entry's DOS name, with its status; null at the end.
     const char *next(entry_info &info) {
         while (dirent *entry = readdir(dir)) {
-            const char *name = entry->d_name;
-            if (!dos_host::expressible(name)) {
-                continue;
+            const char *name = names.dos_name(dirfd(dir), host, entry->d_name);
+            if (name == nullptr) {
+                continue; // gone before its stand-in could be worked out
             }
-            describe(name, info);
+            describe(entry->d_name, info);
             return name;
         }
         return nullptr;

@@ -29,25 +29,27 @@ bool drive_mapped(int drive);
 int current_drive();
 const std::string &drive_root(int drive); // host directory of the drive's root
 const std::string &drive_cwd(int drive);  // DOS path from the root, "\..."
+const std::string &drive_cwd_host(int drive); // the host directory it names
 
-// Host path of a location on a drive ("\a\b" -> root + "/a/b").
+// Host path of a location on a drive ("\a\b" -> root + "/a/b", each name
+// in its host form).
 std::string host_of(int drive, const std::string &path);
 
 // Resolve a DOS path against the current drive and directories. ".."
-// stops at the drive's root; a name holding ":" fails (DOS_EINVAL), so no
-// DOS text can name a host file whose name a DOS path cannot express.
-bool resolve(const char *dos_path, location &out);
+// stops at the drive's root; a name holding ":" or a control character
+// fails (DOS_EINVAL). Names are taken in code page 437 and the host path
+// holds their host names (stand-ins mapped back to the names they stand
+// for). Creating, its last name is that of an entry about to be made (see
+// dos_names::host_name).
+bool resolve(const char *dos_path, location &out, bool creating = false);
 
 // The drive and DOS path of a host path inside a mapped drive (the drive
-// with the longest root that holds it); false when outside every drive or
-// when a component is not expressible in DOS.
+// with the longest root that holds it), each name in its DOS form; false
+// when outside every drive.
 bool locate_host(const std::string &host, int &drive, std::string &path);
 
 // Full DOS text of a location: "C:\home\ann".
 std::string dos_text(int drive, const std::string &path);
-
-// A host name a DOS path can express: no "\" and no ":".
-bool expressible(const char *name);
 
 // Attribute byte of a host file from its status, name and extended
 // attribute (follows links, as status does).

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
+#include "platform/dos_names.h"
 
 extern char **environ;
 
@@ -48,7 +50,7 @@ bool find_interpreter(interpreter &found) {
     std::string name = comspec;
     if (name.find_first_of(":\\") != std::string::npos) {
         dos_host::location where;
-        if (!dos_host::resolve(comspec, where)) {
+        if (!dos_host::resolve(dos_names::dos_text(comspec).c_str(), where)) {
             return false;
         }
         found.program = where.host;
@@ -172,6 +174,25 @@ std::string installed_catalog_path() {
 // Each presented value is kept until that variable is asked for again.
 std::string presented_lang;
 std::string presented_nlspath;
+std::map<std::string, std::string> presented_values;
+
+bool beyond_ascii(const char *text) {
+    for (const char *c = text; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The command line the last dos_run_file_command gave, with the host's own
+// form of it: the name it runs may be a stand-in, which plain text would
+// not bring back to its host name.
+struct prepared_line {
+    std::string dos;
+    std::string host;
+};
+prepared_line prepared_run;
 
 } // namespace
 
@@ -187,6 +208,13 @@ const char *dos_getenv(const char *name) {
     if (std::strcmp(name, "NLSPATH") == 0 && value == nullptr) {
         presented_nlspath = installed_catalog_path();
         return presented_nlspath.empty() ? nullptr : presented_nlspath.c_str();
+    }
+    // The program reads code page 437: a value in the host's character set
+    // (a path with accented letters) reads in that form where it has one.
+    if (value != nullptr && beyond_ascii(value)) {
+        std::string &presented = presented_values[name];
+        presented = dos_names::dos_text(value);
+        return presented.c_str();
     }
     return value;
 }
@@ -207,14 +235,32 @@ const char *dos_program_path() {
     return program_text.c_str();
 }
 
+// The host's form of a command line: the run of a file as it was
+// prepared, any other line in the host's character set.
+bool host_command(const char *command, std::string &host) {
+    if (command == prepared_run.dos) {
+        host = prepared_run.host;
+        return true;
+    }
+    if (!dos_names::host_text(command, host)) {
+        dos_host::set_error(DOS_EINVAL);
+        return false;
+    }
+    return true;
+}
+
 int dos_system(const char *command) {
+    std::string line;
+    if (command != nullptr && !host_command(command, line)) {
+        return -1;
+    }
     if (stand_in_interpreter != nullptr) {
         if (command == nullptr) {
             return 1;
         }
         std::fflush(nullptr);
         pc_current_console().suspend();
-        return stand_in_interpreter(command);
+        return stand_in_interpreter(line.c_str());
     }
     interpreter shell;
     if (!find_interpreter(shell)) {
@@ -228,11 +274,11 @@ int dos_system(const char *command) {
     pc_current_console().suspend();
     // Commands run where the user is: the current drive's directory.
     int drive = dos_host::current_drive();
-    if (chdir(dos_host::host_of(drive, dos_host::drive_cwd(drive)).c_str()) != 0) {
+    if (chdir(dos_host::drive_cwd_host(drive).c_str()) != 0) {
         dos_host::set_host_error(errno);
         return -1;
     }
-    return spawn(shell, command);
+    return spawn(shell, line.c_str());
 }
 
 void dos_gettime(dos_time_t *time) {
@@ -290,11 +336,14 @@ char *dos_run_file_command(const char *name, char *buffer, size_t size) {
         dos_host::set_error(DOS_EINVAL);
         return nullptr;
     }
-    if (!find_interpreter(shell)) {
+    dos_host::location where;
+    if (!find_interpreter(shell) || !dos_host::resolve(name, where)) {
         return nullptr;
     }
+    std::string host_name = where.host.substr(where.host.find_last_of('/') + 1);
     bool dos_style = std::strcmp(shell.switch_text, "/C") == 0;
-    if (dos_style && !dos_safe_name(name)) {
+    if (dos_style && (!dos_safe_name(name) || !dos_safe_name(host_name.c_str()) ||
+                      host_name.find_first_of("\\:") != std::string::npos)) {
         dos_host::set_error(DOS_EINVAL);
         return nullptr;
     }
@@ -303,6 +352,8 @@ char *dos_run_file_command(const char *name, char *buffer, size_t size) {
         dos_host::set_error(DOS_ERANGE);
         return nullptr;
     }
+    prepared_run.dos = line;
+    prepared_run.host = dos_style ? ".\\" + host_name : posix_run_line(host_name.c_str());
     std::memcpy(buffer, line.c_str(), line.size() + 1);
     return buffer;
 }

@@ -146,14 +146,11 @@ bool opens_string(uint8_t b) {
     return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
 }
 
+// A typed character beyond ASCII as the code page byte a national DOS
+// keyboard driver gives for it; the glyphs of the control bytes and of 7Fh
+// are not typed (those bytes are keys of their own).
 bool unicode_to_cp437(char32_t code, uint8_t &byte) {
-    for (int b = 0x80; b <= 0xFF; ++b) {
-        if (cp437_to_unicode(static_cast<uint8_t>(b)) == code) {
-            byte = static_cast<uint8_t>(b);
-            return true;
-        }
-    }
-    return false;
+    return code >= 0x80 && cp437_from_unicode(code, byte) && byte >= 0x80;
 }
 
 } // namespace
@@ -188,6 +185,13 @@ void input_parser::reset() {
     skipping_ = false;
     string_ = 0;
     out_.clear();
+}
+
+void input_parser::use_single_byte_set(const uint8_t (*table)[128]) {
+    single_byte_set_ = table != nullptr;
+    if (table != nullptr) {
+        std::memcpy(single_byte_table_, *table, sizeof single_byte_table_);
+    }
 }
 
 void input_parser::emit(pc_key key) {
@@ -236,7 +240,7 @@ size_t input_parser::decode_one(const uint8_t *p, size_t n, bool flush) {
         return escape(p, n, flush);
     }
     if (b >= 0x80) {
-        return utf8(p, n, flush);
+        return single_byte_set_ ? single_byte(b) : utf8(p, n, flush);
     }
     pc_key key{};
     if (b == 0x7F) {
@@ -568,4 +572,11 @@ size_t input_parser::utf8(const uint8_t *p, size_t n, bool flush) {
         emit({byte, 0x00});
     }
     return length;
+}
+
+size_t input_parser::single_byte(uint8_t byte) {
+    if (uint8_t dos = single_byte_table_[byte - 0x80]; dos != 0) {
+        emit({dos, 0x00});
+    }
+    return 1;
 }

@@ -3,8 +3,9 @@
 // clock; the caller says when the short wait after an incomplete sequence has
 // run out, which is how a lone Esc is told from an Alt prefix.
 //
-// Understood: printable ASCII and UTF-8 text (characters code page 437 has
-// become ascii = the code page byte, scan 0), control characters
+// Understood: printable ASCII and UTF-8 text, or text in a single-byte
+// character set (characters code page 437 has become ascii = the code page
+// byte, scan 0), control characters
 // (Ctrl+letter, Enter, Tab, Backspace as 7Fh or 08h, Esc), Esc + key as Alt
 // + key, CSI and SS3 keys of xterm, rxvt and the Linux console including
 // xterm's modifier parameter (CSI 1;5A), SGR mouse reports (CSI < b;x;y M/m)
@@ -59,6 +60,11 @@ class input_parser {
     // was handed to another program).
     void reset();
 
+    // A terminal in a single-byte character set instead of UTF-8: each byte
+    // from 80h up is the code page 437 character table[byte - 80h] (0 for
+    // none: the byte is dropped). Null goes back to UTF-8.
+    void use_single_byte_set(const uint8_t (*table)[128]);
+
   private:
     static constexpr size_t HOLD_LIMIT = 64;
 
@@ -69,6 +75,7 @@ class input_parser {
     size_t ss3(const uint8_t *p, size_t n, bool flush);
     size_t x10_mouse(const uint8_t *p, size_t n, bool flush);
     size_t utf8(const uint8_t *p, size_t n, bool flush);
+    size_t single_byte(uint8_t byte);
     size_t string_start(const uint8_t *p, size_t n, bool flush);
     size_t string_byte(const uint8_t *p, size_t n, bool flush);
     bool position_report(const int *params, int count) const;
@@ -89,5 +96,7 @@ class input_parser {
     uint8_t string_ = 0;
     bool string_empty_ = false;
     bool reports_expected_ = false;
+    bool single_byte_set_ = false;
+    uint8_t single_byte_table_[128] = {};
     std::deque<input_event> out_;
 };

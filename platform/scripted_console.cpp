@@ -34,10 +34,13 @@ scripted_console &scripted_console::key(uint8_t ascii, uint8_t scan) {
     return *this;
 }
 
+// Code page 437's characters beyond ASCII come as a national keyboard
+// driver gives them: the character with scan code 0.
 scripted_console &scripted_console::type(const char *text) {
     for (const char *p = text; *p; ++p) {
-        pc_key k{};
-        if (!pc_key_for_char(static_cast<uint8_t>(*p), k)) {
+        uint8_t c = static_cast<uint8_t>(*p);
+        pc_key k{c, 0};
+        if (c < 0x80 && !pc_key_for_char(c, k)) {
             throw std::invalid_argument("no key types this character");
         }
         key(k.ascii, k.scan);

@@ -39,7 +39,8 @@ class scripted_console : public pc_console {
     // ---- the script: every step is one idle call of the program
     scripted_console &key(const char *name); // see pc_key_by_name: "Enter", "Alt+F", "x"
     scripted_console &key(uint8_t ascii, uint8_t scan);
-    scripted_console &type(const char *text); // one key step per character
+    // One key step per character of code page 437 text.
+    scripted_console &type(const char *text);
     scripted_console &move(int column, int row);
     scripted_console &press(int column, int row, uint16_t button = MOUSE_LEFT);
     scripted_console &drag(int column, int row); // move with the buttons held

@@ -299,6 +299,12 @@ class terminal_console : public pc_console {
             return;
         }
         bool utf8 = choose_locale();
+        // Typed letters come in the terminal's own set where it is not UTF-8.
+        uint8_t typed[128];
+        std::string set = host_charset();
+        if (!utf8 && !set.empty() && cp437_single_byte_input(set, typed)) {
+            parser_.use_single_byte_set(&typed);
+        }
         install_signals();
         int rows = 0, columns = 0;
         terminal_size(rows, columns);

@@ -48,6 +48,16 @@ void driver_call(uint16_t ax) {
     pc_int(0x33, r);
 }
 
+// The buttons the driver holds now. Presses and releases made while our
+// handler was out (during a command, or before this program's start) were
+// never reported to it, so the last report is brought in line with them.
+uint16_t driver_buttons() {
+    pc_regs r;
+    r.ax = 0x0003;
+    pc_int(0x33, r);
+    return r.bl();
+}
+
 // A driver without the extension leaves the registers as they were.
 bool driver_has_wheel() {
     pc_regs r;
@@ -83,6 +93,7 @@ int mouse_install() {
     if (found != 0) {
         return found;
     }
+    last_report.buttons = driver_buttons();
     mouse_wheel = driver_has_wheel() ? 1 : 0;
     pc_regs r;
     r.ax = 0x0014;

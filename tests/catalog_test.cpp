@@ -48,13 +48,17 @@ void set_or_unset(const char *name, const char *value) {
     }
 }
 
-// A temporary directory as drive C:, current at its root, with LANG and NLSPATH cleared.
+// A temporary directory as drive C:, current at its root, with LANG and
+// NLSPATH cleared and no catalog open: the catalog is the program's one, and
+// a case that opens it may end with it open.
 class catalog_test : public ::testing::Test {
   protected:
     void SetUp() override {
         unsetenv("LANG");
         unsetenv("NLSPATH");
+        catalog_close();
     }
+    void TearDown() override { catalog_close(); }
 
     // Write a file at a path relative to C:\ ("NLS/de/KESTREL").
     void write_file(const std::string &relative, const std::string &content) {

@@ -165,6 +165,24 @@ TEST_F(combobox_test, letters_and_other_keys_change_nothing) {
     EXPECT_EQ(calls, 0);
 }
 
+// A choice with code page 437 letters (a directory named Größe) is the
+// field's text as it stands and shows with its letters; typed, such a
+// letter changes the field no more than any other key.
+TEST_F(combobox_test, a_chosen_text_with_code_page_letters_fills_the_field) {
+    make(5, 1);
+    ASSERT_EQ(combo->list.add("Gr\x94\xE1"
+                              "e"),
+              0);
+    console.key("Down").key("Enter");
+    EXPECT_EQ(key(0, SCAN_DOWN), RESULT_HANDLED);
+    EXPECT_EQ(text_of(*combo), "Gr\x94\xE1"
+                               "e");
+    EXPECT_EQ(console.text_at(12, 5, 14), "Größe         ");
+    EXPECT_EQ(key(0x81, 0), RESULT_IGNORED);
+    EXPECT_EQ(text_of(*combo), "Gr\x94\xE1"
+                               "e");
+}
+
 TEST_F(combobox_test, an_editable_field_gets_its_cursor_shape_back_after_the_list) {
     make(5, 3);
     combo->editable = true;

@@ -169,6 +169,12 @@ TEST_F(desktop_test, run_asks_for_a_command_line_and_runs_what_was_typed) {
          true,
          {"type:echo $((6*7)) > OUT", "Tab", "Tab", "Enter"},
          "42\n"},
+        {"letters of the user's language reach the host in UTF-8",
+         false,
+         {"type:echo Gr\x81\xE1"
+          "e > OUT",
+          "Tab", "Tab", "Enter"},
+         "Grüße\n"},
         {"Escape", false, {"type:echo ran > OUT", "Esc"}, nullptr},
         {"Cancel", true, {"type:echo ran > OUT", "Tab", "Enter"}, nullptr},
         {"Ok with nothing typed", false, {"Tab", "Tab", "Enter"}, nullptr},

@@ -61,7 +61,8 @@ TEST(DosDrives, TheHostDirectoryInsideADriveBecomesItsCurrentDirectory) {
 }
 
 // Wherever the program starts, the current drive is mapped and its current
-// directory is one the process is really in.
+// directory is one the process is really in; a directory whose name has no
+// DOS form is entered under its stand-in, which leads back to it.
 TEST(DosDrives, EveryStartingPlaceGivesAUsableCurrentDriveAndDirectory) {
     temp_drives drives;
     drives.make_dir("C:\\inner");
@@ -76,21 +77,30 @@ TEST(DosDrives, EveryStartingPlaceGivesAUsableCurrentDriveAndDirectory) {
         const char *name;
         std::string start, setting;
         unsigned drive;
-        std::string dos_cwd, host_cwd;
+        std::string dos_cwd; // up to the stand-in's mark, when it ends in one
+        bool stand_in;
     } cases[] = {
-        {"a name DOS cannot express", drives.root(1) + "/odd/a:b", pair, 3, "C:\\", drives.root(0)},
-        {"a backslash in a name", drives.root(1) + "/odd/c\\d", pair, 3, "C:\\", drives.root(0)},
-        {"the host root unmapped", "/", pair, 3, "C:\\", drives.root(0)},
+        {"a name with a colon", drives.root(1) + "/odd/a:b", pair, 4, "D:\\odd\\ab~", true},
+        {"a backslash in a name", drives.root(1) + "/odd/c\\d", pair, 4, "D:\\odd\\cd~", true},
+        {"the host root unmapped", "/", pair, 3, "C:\\", false},
         {"a drive inside another: the deeper root wins", drives.host("C:\\inner\\deep"), nested, 5,
-         "E:\\deep", drives.host("C:\\inner\\deep")},
-        {"C: is / and the name is inexpressible", drives.root(1) + "/odd/a:b", "", 3, "C:\\", "/"},
+         "E:\\deep", false},
+        {"C: is / and a name with a colon", drives.root(1) + "/odd/a:b", "", 3,
+         "C:" + with_backslashes(drives.root(1)) + "\\odd\\ab~", true},
     };
     for (const auto &c : cases) {
-        ASSERT_EQ(chdir(c.start.c_str()), 0) << c.name;
-        ASSERT_EQ(dos_map_drives(c.setting.c_str()), 0) << c.name;
-        EXPECT_EQ(dos_getdrive(), c.drive) << c.name;
-        EXPECT_EQ(cwd_text(), c.dos_cwd) << c.name;
-        EXPECT_EQ(host_cwd(), c.host_cwd) << c.name;
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(chdir(c.start.c_str()), 0);
+        ASSERT_EQ(dos_map_drives(c.setting.c_str()), 0);
+        EXPECT_EQ(dos_getdrive(), c.drive);
+        std::string cwd = cwd_text();
+        EXPECT_EQ(cwd.substr(0, c.dos_cwd.size()), c.dos_cwd);
+        EXPECT_EQ(cwd.size(), c.dos_cwd.size() + (c.stand_in ? 6 : 0)) << cwd;
+        std::string expected_host = c.start == "/" ? drives.root(0) : c.start;
+        EXPECT_EQ(host_cwd(), expected_host);
+        char host[PATH_MAX];
+        ASSERT_TRUE(dos_host_path(cwd.c_str(), host, sizeof host));
+        EXPECT_EQ(std::string(host), expected_host);
     }
 
     // A directory removed under the program's feet.

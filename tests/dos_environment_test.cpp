@@ -84,6 +84,25 @@ TEST(dos_environment, a_posix_lang_reads_in_its_dos_form) {
     EXPECT_STREQ(dos_getenv("LC_ALL"), "de_DE.UTF-8");
 }
 
+// A value in UTF-8 reads in code page 437 where it can (a catalog path with
+// accented letters then names its folder); one with a character code page
+// 437 lacks stays as the host has it.
+TEST(dos_environment, values_read_in_code_page_437_where_they_can) {
+    temp_drives drives(1);
+    drives.make_dir("C:\\Übersetzungen");
+    environment env;
+    env.set("NLSPATH", "C:\\Übersetzungen;D:\\NLS");
+    EXPECT_STREQ(dos_getenv("NLSPATH"), "C:\\\x9A"
+                                        "bersetzungen;D:\\NLS");
+    dos_stat_t status;
+    EXPECT_EQ(dos_stat("C:\\\x9A"
+                       "bersetzungen",
+                       &status),
+              0);
+    env.set("NLSPATH", "C:\\Москва");
+    EXPECT_STREQ(dos_getenv("NLSPATH"), "C:\\Москва");
+}
+
 // Where the installed catalogs are depends on the program's own path, so
 // this runs in a second process: this test binary linked into an installed
 // tree of its own. The child prints what it sees.

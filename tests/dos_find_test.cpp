@@ -1,6 +1,7 @@
 // Directory search and directory streams on temporary drives.
 #include <algorithm>
 #include <dirent.h>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,8 +15,8 @@ namespace {
 
 using names = std::multiset<std::string>;
 
-// C:\ with plain files, a hidden one, a directory, a link to it, and two
-// host names no DOS path can express.
+// C:\ with plain files, a hidden one, a directory, a link to it, and a
+// directory a holding b.
 class DosSearch : public testing::Test {
   protected:
     void SetUp() override {
@@ -28,15 +29,23 @@ class DosSearch : public testing::Test {
         drives.make_dir("C:\\a");
         drives.write("C:\\a\\b", "the real a\\b");
         drives.write("C:\\a\\b.txt", "x");
-        std::string root = drives.root(0);
-        drives_write_host(root + "/a\\b", "trap");
-        drives_write_host(root + "/x:y", "trap");
     }
 
     static void drives_write_host(const std::string &host, const std::string &text) {
         FILE *f = std::fopen(host.c_str(), "w");
         std::fputs(text.c_str(), f);
         std::fclose(f);
+    }
+
+    static std::string read_text(const char *path) {
+        dos_file *file = dos_fopen(path, "r");
+        if (file == nullptr) {
+            return "(none)";
+        }
+        char text[64] = {};
+        dos_fread(text, 1, sizeof text - 1, file);
+        dos_fclose(file);
+        return text;
     }
 
     names find_all(const char *pattern, unsigned mask, unsigned *first_code = nullptr) {
@@ -135,20 +144,26 @@ TEST_F(DosSearch, FailuresAnswerWithTheDosCodes) {
     dos_findclose(&find); // closing twice is harmless
 }
 
-TEST_F(DosSearch, NamesDosCannotExpressAreNeverShown) {
+// Host names holding "\\" or ":" are listed under stand-ins that hold
+// neither, and what a listing shows always reopens the entry it showed:
+// the host file "a\\b" is never reached as C:\\a\\b.
+TEST_F(DosSearch, NamesADosPathCannotHoldAreListedUnderStandIns) {
+    std::string root = drives.root(0);
+    drives_write_host(root + "/a\\b", "trap a\\b");
+    drives_write_host(root + "/x:y", "trap x:y");
     names everything = find_all("C:\\*.*", 0xFF & ~DOS_A_VOLID);
-    EXPECT_EQ(everything.count("a\\b"), 0u);
-    EXPECT_EQ(everything.count("x:y"), 0u);
+    EXPECT_EQ(everything.size(), 11u);
+    std::map<std::string, std::string> stand_ins;
     for (const std::string &name : everything) {
         EXPECT_EQ(name.find_first_of("\\:"), std::string::npos) << name;
+        if (name.find('~') != std::string::npos) {
+            stand_ins[name.substr(0, 3)] = name;
+        }
     }
-    // What a listing shows always reopens the entry it showed.
-    dos_file *file = dos_fopen("C:\\a\\b", "r");
-    ASSERT_NE(file, nullptr);
-    char text[32] = {};
-    dos_fread(text, 1, sizeof text - 1, file);
-    dos_fclose(file);
-    EXPECT_STREQ(text, "the real a\\b");
+    ASSERT_EQ(stand_ins.size(), 2u);
+    EXPECT_EQ(read_text(("C:\\" + stand_ins["ab~"]).c_str()), "trap a\\b");
+    EXPECT_EQ(read_text(("C:\\" + stand_ins["xy~"]).c_str()), "trap x:y");
+    EXPECT_EQ(read_text("C:\\a\\b"), "the real a\\b");
     EXPECT_EQ(dos_open("C:\\x:y", DOS_O_RDONLY), -1);
     EXPECT_EQ(dos_errno, DOS_EINVAL);
 }
@@ -169,10 +184,7 @@ TEST_F(DosSearch, AStreamGivesEveryEntryInTheHostsOrder) {
     std::vector<std::string> host_order;
     DIR *dir = opendir(drives.root(0).c_str());
     while (dirent *entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name.find_first_of("\\:") == std::string::npos) {
-            host_order.push_back(name);
-        }
+        host_order.push_back(entry->d_name);
     }
     closedir(dir);
 

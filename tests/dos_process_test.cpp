@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -61,6 +62,29 @@ TEST_F(DosCommands, ACommandRunsInTheCurrentDirectoryWithTheConsoleHandedOver) {
     EXPECT_EQ(dos_system(nullptr), 1); // an interpreter is there
 }
 
+// The interpreter's directory is the host folder the current directory
+// names: its UTF-8 name, or the name a stand-in stands for.
+TEST_F(DosCommands, ACommandRunsInTheHostFolderOfANameInUtf8OrAStandIn) {
+    ASSERT_EQ(mkdir((drives.root(0) + "/Größe").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((drives.root(0) + "/Größe/a:b").c_str(), 0755), 0);
+    ASSERT_EQ(dos_chdir("C:\\Gr\x94\xE1"
+                        "e"),
+              0);
+    EXPECT_EQ(dos_system("pwd > here.txt"), 0);
+    EXPECT_EQ(drives.read("C:\\Größe\\here.txt"), drives.root(0) + "/Größe\n");
+    std::string stand_in;
+    dos_dir *dir = dos_opendir(".");
+    while (dos_dirent *entry = dir ? dos_readdir(dir) : nullptr) {
+        if (entry->name[0] == 'a') {
+            stand_in = entry->name;
+        }
+    }
+    dos_closedir(dir);
+    ASSERT_EQ(dos_chdir(stand_in.c_str()), 0) << stand_in;
+    EXPECT_EQ(dos_system("pwd > here.txt"), 0);
+    EXPECT_EQ(drives.read("C:\\Größe\\a:b\\here.txt"), drives.root(0) + "/Größe/a:b\n");
+}
+
 TEST_F(DosCommands, TheInterpreterComesFromComspec) {
     install_recorder("C:\\shell");
     install_recorder("C:\\COMMAND.COM");
@@ -87,8 +111,22 @@ TEST_F(DosCommands, TheInterpreterComesFromComspec) {
     }
 }
 
+// The one name listed in the current directory, as the program sees it.
+std::string only_listed_name() {
+    std::string found;
+    dos_dir *dir = dos_opendir(".");
+    while (dos_dirent *entry = dir ? dos_readdir(dir) : nullptr) {
+        if (std::strcmp(entry->name, ".") != 0 && std::strcmp(entry->name, "..") != 0) {
+            found = entry->name;
+        }
+    }
+    dos_closedir(dir);
+    return found;
+}
+
 // Each file records that it ran; a name read as shell syntax would run
-// something else as well, which leaves a file behind.
+// something else as well, which leaves a file behind. Names with control
+// characters run by their stand-ins, names in UTF-8 by their DOS form.
 TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
     drives.make_dir("C:\\work");
     drives.make_dir("C:\\bin");
@@ -110,6 +148,9 @@ TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
         "dollar$HOME",
         "~tilde",
         "semi;colon;",
+        "Grüße",
+        "back\\slash",
+        "\xff\xfe bytes",
     };
     for (const std::string &name : names) {
         SCOPED_TRACE(name);
@@ -121,7 +162,8 @@ TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
         std::fclose(file);
         chmod(host.c_str(), 0755);
         char line[DOS_MAX_PATH];
-        ASSERT_NE(dos_run_file_command(name.c_str(), line, sizeof line), nullptr);
+        std::string listed = only_listed_name();
+        ASSERT_NE(dos_run_file_command(listed.c_str(), line, sizeof line), nullptr);
         EXPECT_EQ(dos_system(line), 0) << line;
         EXPECT_EQ(drives.read("D:\\record"), "ran ./" + name + "\n");
         EXPECT_FALSE(drives.exists("C:\\work\\INJECTED"));
@@ -137,7 +179,7 @@ TEST_F(DosCommands, AFileOfTheCurrentDirectoryRunsByItsNameAlone) {
     setenv("PATH", path.c_str(), 1);
     EXPECT_NE(drives.read("D:\\record"), "wrong\n");
 
-    for (const char *refused : {"", ".", "..", "sub/file", "sub\\file", "C:file"}) {
+    for (const char *refused : {"", ".", "..", "sub/file", "sub\\file", "C:file", "new\nline"}) {
         EXPECT_EQ(dos_run_file_command(refused, line, sizeof line), nullptr) << refused;
     }
     EXPECT_EQ(dos_run_file_command("plain", line, 8), nullptr); // "'./plain'" does not fit

@@ -108,6 +108,23 @@ TEST_F(edit_test, typing_and_enter_build_lines_and_count_line_feeds) {
     EXPECT_EQ(view_of(e), (view{5, 0, 2, 0, 0, 0}));
 }
 
+TEST_F(edit_test, code_page_characters_are_typed_but_255_and_control_characters_are_not) {
+    edit e(X, Y, 20, 6);
+    type(e, "\x9A"
+            "ber gr\x94\xE1"
+            "e\xFE\x80");
+    for (key_event k :
+         {key_event{255, 0}, key_event{127, 0x0E}, key_event{1, 0x1E}, key_event{27, SCAN_ESC}})
+        press(e, k);
+    EXPECT_EQ(text_of(e), "\x9A"
+                          "ber gr\x94\xE1"
+                          "e\xFE\x80");
+    EXPECT_EQ(shown(e)[0], "\x9A"
+                           "ber gr\x94\xE1"
+                           "e\xFE\x80......");
+    expect_cursor_at(e);
+}
+
 TEST_F(edit_test, backspace_and_delete_join_lines_across_line_ends) {
     edit e(X, Y, 20, 6);
     type(e, "ab\ncd");

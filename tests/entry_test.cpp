@@ -195,19 +195,36 @@ TEST_F(entry_test, filters_keep_only_their_characters) {
     }
 }
 
-TEST_F(entry_test, high_and_control_characters_are_ignored) {
+// Code page 437's letters as a national keyboard types them ("Über" is
+// 9Ah 62h 65h 72h), and its characters up to 254, are text; 255 and the
+// control codes are not, and no filter but the plain one takes a letter
+// beyond ASCII.
+TEST_F(entry_test, code_page_characters_are_typed_but_255_and_control_characters_are_not) {
     entry e(X, Y, 20, 1);
+    const key_event typed[] = {{0x9A, 0}, {'b', 0x30}, {'e', 0x12}, {'r', 0x13},
+                               {128, 0},  {0xE1, 0},   {254, 0}};
+    for (const key_event &k : typed)
+        press(e, k);
+    EXPECT_EQ(text_of(e), "\x9A"
+                          "ber\x80\xE1\xFE");
+    EXPECT_EQ(shown(7), "\x9A"
+                        "ber\x80\xE1\xFE");
     e.set_text("ab");
     const key_event ignored[] = {
-        {128, 0},       {0xE9, 0x12},  {255, 0},         {127, 0x0E},
-        {1, 0x1E},      {9, SCAN_TAB}, {13, SCAN_ENTER}, {27, SCAN_ESC},
-        {0, SCAN_HOME}, {0, SCAN_END}, {0, SCAN_UP},
+        {255, 0},       {127, 0x0E},    {1, 0x1E},     {9, SCAN_TAB}, {13, SCAN_ENTER},
+        {27, SCAN_ESC}, {0, SCAN_HOME}, {0, SCAN_END}, {0, SCAN_UP},
     };
     for (const key_event &k : ignored)
         press(e, k);
     EXPECT_EQ(text_of(e), "ab");
     expect_view(e, 0, 0, 0);
     EXPECT_FALSE(insert_mode);
+    for (uint8_t filter :
+         {ENTRY_FILTER_ALPHA, ENTRY_FILTER_DIGIT, ENTRY_FILTER_INTEGER, ENTRY_FILTER_REAL}) {
+        e.filter = filter;
+        press(e, {0x81, 0});
+        EXPECT_EQ(text_of(e), "ab") << int(filter);
+    }
 }
 
 TEST_F(entry_test, a_field_that_is_not_editable_ignores_every_key_and_hides_the_cursor) {

@@ -220,6 +220,23 @@ TEST_F(filedlg_test, choosing_a_subdirectory_enters_it) {
     EXPECT_EQ(d.file_list->count(), 0);
 }
 
+// Names in UTF-8 on the host show with their letters in the lists, and a
+// directory so named is entered.
+TEST_F(filedlg_test, names_show_their_letters_and_a_directory_so_named_is_entered) {
+    drives.make_dir("C:\\DOCS\\Größe");
+    drives.write("C:\\DOCS\\Größe\\Grüße.txt", "greetings");
+    filedlg &d = open();
+    const std::string directory = "Gr\x94\xE1"
+                                  "e",
+                      file = "Gr\x81\xE1"
+                             "e.txt";
+    EXPECT_EQ(entries(d.directory_box->list), (list{"..", directory, "SUB"}));
+    choose_directory(d, directory);
+    EXPECT_EQ(current_directory(), "C:\\DOCS\\" + directory);
+    EXPECT_EQ(text_of(*d.path_label), "C:\\DOCS\\" + directory);
+    EXPECT_EQ(entries(*d.file_list), (list{file}));
+}
+
 // The whole dialog through its modal loop, with the mouse: the dialog is at
 // (11, 1); the first file row is screen row 14, Refresh, Cancel and Ok are
 // at column 60 on rows 3, 6 and 9.

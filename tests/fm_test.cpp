@@ -402,23 +402,29 @@ TEST(file_manager, what_has_no_attributes_to_show_shows_four_dashes) {
 // No byte of a name reaches the terminal as a command: the cells hold the
 // bytes, which show as their code page 437 glyphs; and a long name is cut
 // at the list's frame.
-TEST(file_manager, names_show_as_glyphs_and_are_cut_to_the_list) {
+// A name full of control bytes is listed under its stand-in, which holds
+// none of them; a name in UTF-8 shows its letters.
+TEST(file_manager, names_show_in_their_dos_form_and_are_cut_to_the_list) {
     shell_session s(1);
     s.drives.write("C:\\\x1b[31mRED\x07\x01", "");
+    s.drives.write("C:\\Grüße.txt", ""); // in UTF-8 on the host
     std::string long_name = "L" + std::string(99, 'o') + "NG";
     s.drives.write("C:\\" + long_name, "");
     s.open_file_manager();
     std::vector<std::string> rows = s.console.screen_text();
-    bool glyphs = false, cut = false;
+    bool stand_in = false, letters = false, cut = false;
     for (int row = 14; row < 20; ++row) {
         std::string text = s.console.row_text(row);
-        glyphs = glyphs || text.find("<FILE> ←[31mRED•☺") != std::string::npos;
+        size_t at = text.find("<FILE> [31mRED~");
+        stand_in = stand_in || (at != std::string::npos && text.substr(at + 21, 2) == "  ");
+        letters = letters || text.find("<FILE> Grüße.txt") != std::string::npos;
         if (text.find("<FILE> Loo") != std::string::npos) {
             cut = s.console.text_at(7, row, 64) == "<FILE> L" + std::string(56, 'o') &&
                   s.console.text_at(71, row, 1) == "│";
         }
     }
-    EXPECT_TRUE(glyphs);
+    EXPECT_TRUE(stand_in);
+    EXPECT_TRUE(letters);
     EXPECT_TRUE(cut);
 }
 

@@ -472,6 +472,30 @@ TEST_F(commands, rename_and_new_directory_take_the_typed_text) {
     EXPECT_GE(s.index_of("NEWDIR"), 0);
 }
 
+// Letters typed in the user's language (code page 437 from the keyboard)
+// reach the host in UTF-8, and the listing shows them again.
+TEST_F(commands, new_directory_and_rename_write_typed_letters_on_the_host_in_utf8) {
+    s.drives.write("C:\\WORK\\OLD.TXT", "old");
+    const char *typed_directory = "\x9A"
+                                  "ber gr\x94\xE1"
+                                  "e"; // Über größe
+    on("OLD.TXT", fm_new_directory,
+       {std::string("type:") + typed_directory, "Tab", "Tab", "Enter"});
+    struct stat status;
+    ASSERT_EQ(stat(s.drives.host("C:\\WORK\\Über größe").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISDIR(status.st_mode));
+    EXPECT_GE(s.index_of(typed_directory), 0);
+    on("OLD.TXT", fm_rename,
+       {"type:Gr\x81\xE1"
+        "e.txt",
+        "Tab", "Tab", "Enter"});
+    EXPECT_EQ(s.drives.read("C:\\WORK\\Grüße.txt"), "old");
+    EXPECT_FALSE(s.drives.exists("C:\\WORK\\OLD.TXT"));
+    EXPECT_GE(s.index_of("Gr\x81\xE1"
+                         "e.txt"),
+              0);
+}
+
 // Open runs the file itself, whatever its name holds: as shell syntax the
 // names would also make INJECTED.
 TEST_F(commands, open_runs_exactly_the_chosen_file) {

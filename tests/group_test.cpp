@@ -156,12 +156,26 @@ TEST_F(focus_test, a_press_moves_the_focus_to_a_focusable_child_in_interior_coor
     EXPECT_EQ(b->mice[0].x, 12);
     EXPECT_EQ(b->mice[0].y, 2);
     EXPECT_EQ(b->mice[0].kind, MOUSE_PRESS);
-    // A release or move on another child is not routed; on the focused one it is.
+    // The drags and the release after the press are b's wherever they are,
+    // also left of the interior; a release without a press is not routed
+    // to another child, a move on the focused one is.
+    EXPECT_EQ(win.mouse_event(press_at(12, 8, MOUSE_DRAG)), 42);
+    EXPECT_EQ(win.mouse_event(press_at(5, 8, MOUSE_RELEASE)), 42);
+    ASSERT_EQ(b->mice.size(), 3u);
+    EXPECT_EQ(b->mice[1].x, 1);
+    EXPECT_EQ(b->mice[2].kind, MOUSE_RELEASE);
+    EXPECT_EQ(b->mice[2].x, -6);
     EXPECT_EQ(win.mouse_event(press_at(12, 8, MOUSE_RELEASE)), RESULT_IGNORED);
+    EXPECT_EQ(win.mouse_event(press_at(12, 8, MOUSE_DRAG)), RESULT_IGNORED);
     EXPECT_EQ(win.focused_child, b);
     EXPECT_TRUE(a->mice.empty());
     EXPECT_EQ(win.mouse_event(press_at(24, 8, MOUSE_MOVE)), 42);
     EXPECT_EQ(b->mice.back().kind, MOUSE_MOVE);
+    // A press that no child takes holds nothing for later.
+    win.mouse_event(press_at(23, 8));
+    win.mouse_event(press_at(11, 6));                            // the label
+    EXPECT_EQ(win.mouse_event(press_at(23, 8, MOUSE_DRAG)), 42); // on b, which has the focus
+    EXPECT_EQ(win.mouse_event(press_at(12, 8, MOUSE_RELEASE)), RESULT_IGNORED);
 }
 
 TEST(group_mouse, the_border_reaches_no_child_and_the_focused_child_wins_an_overlap) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/input_parser.h"
 
 namespace {
@@ -178,6 +179,16 @@ TEST(input_parser, text_beyond_ascii_becomes_code_page_437) {
         {
             {"e acute", "\xc3\xa9", "82/00"},
             {"u umlaut, sharp s", "\xc3\xbc\xc3\x9f", "81/00 E1/00"},
+            {"a word with a capital umlaut",
+             "\xc3\x9c"
+             "ber",
+             "9A/00 62/30 65/12 72/13"},
+            {"no-break space, the last byte", "\xc2\xa0", "FF/00"},
+            {"a glyph of a control byte is not typed", "\xe2\x98\xba", ""},
+            {"Cyrillic and emoji have none",
+             "\xd0\x96\xf0\x9f\x98\x80"
+             "a",
+             "61/1E"},
             {"light shade", "\xe2\x96\x91", "B0/00"},
             {"no such glyph: euro", "\xe2\x82\xac", ""},
             {"stray bytes",
@@ -191,6 +202,33 @@ TEST(input_parser, text_beyond_ascii_becomes_code_page_437) {
             {"overlong form", "\xe0\x81\xa9", ""},
         },
         false);
+}
+
+// A terminal in ISO-8859-1 or KOI8-R sends one byte per letter.
+TEST(input_parser, text_in_a_single_byte_set_becomes_code_page_437) {
+    struct {
+        const char *set;
+        std::string typed, keys;
+    } cases[] = {
+        {"ISO-8859-1",
+         "\xdc"
+         "ber \xe9\xa4",
+         "9A/00 62/30 65/12 72/13 20/39 82/00"},
+        {"KOI8-R", "\xc1\x80\xa0", "C4/00 CD/00"}, // Cyrillic a has none; box lines do
+    };
+    for (const auto &c : cases) {
+        uint8_t table[128];
+        ASSERT_TRUE(cp437_single_byte_input(c.set, table)) << c.set;
+        input_parser parser;
+        parser.use_single_byte_set(&table);
+        parser.feed(bytes_of(c.typed), c.typed.size());
+        EXPECT_EQ(drain(parser), c.keys) << c.set;
+        parser.use_single_byte_set(nullptr);
+        parser.feed(bytes_of("\xc3\xbc"), 2);
+        EXPECT_EQ(drain(parser), "81/00") << "UTF-8 again";
+    }
+    uint8_t table[128];
+    EXPECT_FALSE(cp437_single_byte_input("NO-SUCH-SET", table));
 }
 
 TEST(input_parser, sgr_mouse_reports) {

@@ -449,6 +449,89 @@ TEST_F(listbox_test, the_scroll_bar_scrolls_the_list_and_a_drag_stays_with_it) {
     EXPECT_EQ(list.selected(), 14);
 }
 
+// A thumb drag can leave the view between two entries (3.5 here): the
+// arrows then step from the entry drawn at the top, so Down reaches every
+// entry below and Up every one above, each chosen exactly once.
+TEST_F(listbox_test, arrows_after_a_thumb_drag_choose_every_entry_once) {
+    listbox list(X, Y, 66, 8);
+    fill(list, 20);
+    list.report_all = true;
+    list.callback = record_choice;
+    const int16_t bar = X + 65;
+    auto drag_thumb_to_fraction = [&] {
+        int16_t thumb =
+            static_cast<int16_t>(Y + 2 + list.scroll_bar.thumb_offset(list.scroll_bar.value, 4));
+        list.mouse_event({bar, thumb, MOUSE_PRESS});
+        list.mouse_event({bar, Y + 3, MOUSE_DRAG}); // track cell 1 of 4
+        list.mouse_event({bar, Y + 3, MOUSE_RELEASE});
+        ASSERT_EQ(list.scroll_bar.value, 3.5);
+        ASSERT_EQ(list.top(), 3);
+    };
+    for (int i = 0; i < 5; ++i)
+        list.key_event(DOWN); // the cursor on the last row
+    drag_thumb_to_fraction();
+    log = choice_log{};
+    for (int expected = 9; expected < 20; ++expected) {
+        list.key_event(DOWN);
+        EXPECT_EQ(log.selected_then, expected);
+        EXPECT_EQ(log.calls, expected - 8);
+        EXPECT_EQ(row_text(list, 5), "Entry " + std::to_string(expected + 1));
+    }
+    list.key_event(DOWN);
+    EXPECT_EQ(log.calls, 11); // the last entry: nothing more
+
+    drag_thumb_to_fraction(); // the cursor's row shows entry 9 now
+    log = choice_log{};
+    for (int expected = 7; expected >= 0; --expected) {
+        list.key_event(UP);
+        EXPECT_EQ(log.selected_then, expected);
+        EXPECT_EQ(log.calls, 8 - expected);
+    }
+    EXPECT_EQ(list.top(), 0);
+    EXPECT_EQ(row_text(list, 0), "Entry 1");
+    list.key_event(UP);
+    EXPECT_EQ(log.calls, 8);
+}
+
+// A thumb drag let go anywhere (off the list in its window, or outside the
+// window over the one behind it) ends there: the window behind is not
+// activated, and a press on an arrow with a small move afterwards scrolls
+// by one entry, not to the pointer.
+TEST_F(listbox_test, a_thumb_drag_released_off_the_list_ends_there) {
+    struct {
+        const char *where;
+        int16_t x, y;
+    } releases[] = {{"off the list in its window", 45, 9}, {"over the window behind", 70, 9}};
+    for (const auto &r : releases) {
+        SCOPED_TRACE(r.where);
+        window *behind = new window(0, 0, 80, 25);
+        window *win = new window(10, 3, 40, 12);
+        auto *list = new listbox(2, 1, 30, 8); // its bar in column 42, rows 6 to 11
+        fill(*list, 30);
+        ASSERT_EQ(win->add(list), 0);
+        wm_add(behind);
+        wm_add(win);
+        wm_redraw_all(nullptr);
+        wm_dispatch_mouse({42, 7, MOUSE_PRESS}); // the thumb, at the top
+        ASSERT_TRUE(list->scroll_bar.dragging);
+        wm_dispatch_mouse({42, 9, MOUSE_DRAG});
+        wm_dispatch_mouse({r.x, r.y, MOUSE_DRAG});
+        int dragged_to = list->top();
+        EXPECT_GT(dragged_to, 0);
+        wm_dispatch_mouse({r.x, r.y, MOUSE_RELEASE});
+        EXPECT_FALSE(list->scroll_bar.dragging);
+        EXPECT_EQ(wm_active, win);
+        wm_dispatch_mouse({42, 11, MOUSE_PRESS}); // the down arrow
+        wm_dispatch_mouse({42, 10, MOUSE_DRAG});
+        wm_dispatch_mouse({42, 10, MOUSE_RELEASE});
+        EXPECT_EQ(list->top(), dragged_to + 1);
+        wm_remove(win);
+        wm_remove(behind);
+        delete win;
+        delete behind;
+    }
+}
+
 TEST_F(listbox_test, paging_keys_walk_a_thousand_entries) {
     struct {
         const char *name;

@@ -12,6 +12,12 @@ pc_config with_mouse(pc_mouse mouse) {
     return config;
 }
 
+// The handler is the program's one: a case gives it back to the driver when
+// it ends, however it ends, so the next case starts with none installed.
+struct uninstalled_at_end {
+    ~uninstalled_at_end() { mouse_uninstall(); }
+};
+
 mouse_event next_event() {
     mouse_event m{-1, -1, 99};
     EXPECT_NE(mouse_poll(&m), 0);
@@ -28,6 +34,7 @@ TEST(mouse_detect, only_a_driver_that_answers_counts) {
                  {pc_mouse::driver, 0}};
     for (auto c : cases) {
         scripted_console console(with_mouse(c.mouse));
+        uninstalled_at_end uninstalled;
         EXPECT_EQ(mouse_detect(), c.detected);
         EXPECT_EQ(mouse_install() == 0, c.detected == 0);
         EXPECT_EQ(mouse_present, c.detected == 0 ? 1 : 0);
@@ -38,6 +45,7 @@ TEST(mouse_detect, only_a_driver_that_answers_counts) {
 
 TEST(mouse_pointer, show_and_hide_nest_and_do_nothing_without_a_driver) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     pointer_show(); // not installed: nothing
     EXPECT_FALSE(console.pointer_shown());
     ASSERT_EQ(mouse_install(), 0);
@@ -55,6 +63,7 @@ TEST(mouse_pointer, show_and_hide_nest_and_do_nothing_without_a_driver) {
 
 TEST(mouse_events, a_left_click_gives_press_and_release) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     console.mouse_now(10, 5, MOUSE_LEFT);
     console.mouse_now(10, 5, 0);
@@ -69,6 +78,7 @@ TEST(mouse_events, a_left_click_gives_press_and_release) {
 
 TEST(mouse_events, a_right_release_shows_only_with_the_next_move) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     console.mouse_now(3, 3, MOUSE_RIGHT);
     console.mouse_now(3, 3, 0);
@@ -81,6 +91,7 @@ TEST(mouse_events, a_right_release_shows_only_with_the_next_move) {
 
 TEST(mouse_events, moving_with_a_button_drags) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     console.mouse_now(1, 1, 0);
     console.mouse_now(1, 1, MOUSE_LEFT);
@@ -94,6 +105,7 @@ TEST(mouse_events, moving_with_a_button_drags) {
 
 TEST(mouse_events, pixels_become_cells) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     pc_mouse_input(639, 199, 0);
     mouse_event m = next_event();
@@ -103,6 +115,7 @@ TEST(mouse_events, pixels_become_cells) {
 
 TEST(mouse_events, the_ring_keeps_the_newest_24) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     for (int i = 0; i < 25; ++i) {
         console.mouse_now(i + 1, 0, 0);
@@ -116,6 +129,7 @@ TEST(mouse_events, the_ring_keeps_the_newest_24) {
 
 TEST(mouse_events, reinstalling_empties_the_ring_but_keeps_the_last_report) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     console.mouse_now(1, 1, MOUSE_LEFT);
     EXPECT_EQ(next_event().kind, MOUSE_PRESS);
@@ -128,8 +142,53 @@ TEST(mouse_events, reinstalling_empties_the_ring_but_keeps_the_last_report) {
     EXPECT_EQ(next_event().kind, MOUSE_DRAG);
 }
 
+// A button let go or pressed while the handler was out (a command ran, or
+// the program had not started yet) was never reported to it: the first
+// report after the installation is classified against what the driver
+// holds then, not against the last report heard before.
+TEST(mouse_events, buttons_changed_while_not_installed_count_from_the_installation) {
+    struct {
+        const char *what;
+        uint16_t before, meanwhile, after;
+        uint8_t expected;
+    } cases[] = {
+        {"let go unheard, then a click", MOUSE_LEFT, 0, MOUSE_LEFT, MOUSE_PRESS},
+        {"let go unheard, then a move", MOUSE_LEFT, 0, 0, MOUSE_MOVE},
+        {"pressed unheard and held", 0, MOUSE_LEFT, MOUSE_LEFT, MOUSE_DRAG},
+        {"pressed unheard, then let go", 0, MOUSE_RIGHT, 0, MOUSE_RELEASE},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        scripted_console console;
+        uninstalled_at_end uninstalled;
+        ASSERT_EQ(mouse_install(), 0);
+        console.mouse_now(1, 1, c.before);
+        next_event();
+        mouse_uninstall();
+        console.mouse_now(2, 1, c.meanwhile);
+        ASSERT_EQ(mouse_install(), 0);
+        console.mouse_now(3, 1, c.after);
+        EXPECT_EQ(next_event().kind, c.expected);
+    }
+    // A program started afresh in the same process, on a machine whose
+    // buttons are up, sees its first press as a press.
+    {
+        scripted_console earlier;
+        uninstalled_at_end uninstalled;
+        ASSERT_EQ(mouse_install(), 0);
+        earlier.mouse_now(1, 1, MOUSE_LEFT);
+        next_event(); // the earlier run ended with the button down
+    }
+    scripted_console console;
+    uninstalled_at_end uninstalled;
+    ASSERT_EQ(mouse_install(), 0);
+    console.mouse_now(4, 1, MOUSE_LEFT);
+    EXPECT_EQ(next_event().kind, MOUSE_PRESS);
+}
+
 TEST(mouse_events, wheel_notches_become_wheel_events_between_the_others) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     EXPECT_EQ(mouse_wheel, 1);
     console.mouse_now(4, 2, MOUSE_LEFT);
@@ -158,6 +217,7 @@ TEST(mouse_events, without_the_wheel_extension_the_handler_hears_the_classic_rep
     pc_config config;
     config.wheel = false;
     scripted_console console(config);
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     EXPECT_EQ(mouse_wheel, 0);
     console.wheel_now(4, 2, +1);
@@ -171,6 +231,7 @@ TEST(mouse_events, without_the_wheel_extension_the_handler_hears_the_classic_rep
 
 TEST(mouse_events, after_uninstall_reports_no_longer_reach_the_ring) {
     scripted_console console;
+    uninstalled_at_end uninstalled;
     ASSERT_EQ(mouse_install(), 0);
     mouse_uninstall();
     console.mouse_now(6, 5, MOUSE_LEFT);

@@ -115,6 +115,19 @@ TEST_F(sandbox_session_test, the_input_ends_soundly_wherever_the_shell_is) {
     }
 }
 
+// Each session is the program started afresh on a machine of its own. Quit
+// is chosen on the press, so a session that quits with the mouse ends with
+// the button down, its release never seen: the next session's first click
+// must still be a click, or a failing input would not fail when run alone.
+TEST_F(sandbox_session_test, a_session_ended_with_the_button_down_leaves_the_next_clicks_alone) {
+    for (const char *run_number : {"first", "second"}) {
+        SCOPED_TRACE(run_number);
+        sandbox.build();
+        session_result result = run({"click 26 1", "click 27 3"});
+        EXPECT_EQ(result.end, session_end::quit) << session_end_name(result.end);
+    }
+}
+
 // A main loop that ends before the input does, without Quit, is the shell
 // stopping by itself.
 TEST_F(sandbox_session_test, a_shell_that_stops_by_itself_is_told) {

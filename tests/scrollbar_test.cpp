@@ -131,6 +131,27 @@ TEST_F(scrollbar_test, the_thumb_moves_only_while_dragged_after_a_press_on_it) {
     EXPECT_EQ(s.value, 40);
 }
 
+// A drag whose release never came: a press anywhere but on the thumb steps
+// as it should and the drags after it move nothing.
+TEST_F(scrollbar_test, a_press_off_the_thumb_never_carries_on_an_old_drag) {
+    for (int row : {Y + 0, Y + 11, Y + 8}) { // the up and down arrows, the trough below
+        SCOPED_TRACE(row - Y);
+        scrollbar s(X, Y, 1, 12);
+        inverted(s);
+        s.set_value(10);
+        int16_t thumb = static_cast<int16_t>(Y + 1 + s.thumb_offset(10, 10));
+        s.mouse_event({X, thumb, MOUSE_PRESS});
+        ASSERT_TRUE(s.dragging);
+        EXPECT_EQ(s.mouse_event({X, static_cast<int16_t>(row), MOUSE_PRESS}), RESULT_HANDLED);
+        double stepped = s.value;
+        EXPECT_EQ(stepped, row == Y ? 9 : 11);
+        EXPECT_FALSE(s.dragging);
+        EXPECT_EQ(s.mouse_event({X, static_cast<int16_t>(row == Y ? Y + 1 : Y + 10), MOUSE_DRAG}),
+                  RESULT_IGNORED);
+        EXPECT_EQ(s.value, stepped);
+    }
+}
+
 TEST_F(scrollbar_test, paging_keys_and_home_and_end_go_by_the_number_not_the_direction) {
     struct {
         const char *name;

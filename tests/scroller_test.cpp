@@ -175,12 +175,57 @@ TEST_F(scroller_test, tab_onto_a_child_past_the_right_or_bottom_edge_scrolls_it_
     EXPECT_EQ(below->x, 35); // already inside the view across
     EXPECT_EQ(s.scroll_y, 6);
     EXPECT_EQ(below->y, 9);
-    s.key_event(TAB); // back to the first, left of and above the view: not scrolled to
+    s.key_event(TAB); // back to the first, left of and above the view
     EXPECT_EQ(s.focused_child, first);
-    EXPECT_EQ(first->x, -25);
+    EXPECT_EQ(first->x, 0);
+    EXPECT_EQ(first->y, 0);
     s.key_event(SHIFT_TAB);
     EXPECT_EQ(s.focused_child, below);
     EXPECT_EQ(s.scroll_x, 25);
+}
+
+// A child that gets the focus and is not wholly in view, on any side, is
+// scrolled to the first visible column or row, within the range: it then
+// shows whole wherever it fits. The view is 40 x 10; the children are
+// placed as they lie unscrolled, and the view starts scrolled to (20, 10).
+TEST_F(scroller_test, a_child_that_takes_the_focus_shows_whole_on_every_side) {
+    struct {
+        const char *where;
+        rect child;   // unscrolled
+        int16_t x, y; // where it lands in the view
+    } cases[] = {
+        {"left of the view", {5, 12, 6, 1}, 0, 2},
+        {"above the view", {30, 3, 6, 1}, 10, 0},
+        {"across the left edge", {17, 12, 6, 1}, 0, 2},
+        {"across the right edge", {55, 12, 10, 1}, 0, 2},
+        {"across the bottom edge", {30, 18, 6, 4}, 10, 0},
+        {"wider than the view", {10, 12, 60, 1}, 0, 2},
+        {"wholly in view", {30, 12, 6, 1}, 10, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        scroller &s = make();
+        probe *start = child(s, 20, 10, 1, 1, 's');
+        probe *p = child(s, c.child.x, c.child.y, c.child.w, c.child.h, 'p');
+        child(s, 0, 0, 100, 40, 'x')->flags &= static_cast<uint16_t>(~widget::focusable);
+        s.hscroll.set_value(20);
+        s.vscroll.set_value(10);
+        s.apply_scroll();
+        s.focus();
+        ASSERT_EQ(s.focused_child, start);
+        s.key_event(TAB);
+        ASSERT_EQ(s.focused_child, p);
+        EXPECT_EQ(p->x, c.x);
+        EXPECT_EQ(p->y, c.y);
+        // The same when the scroller itself gets the focus back.
+        s.blur();
+        s.hscroll.set_value(20);
+        s.vscroll.set_value(10);
+        s.apply_scroll();
+        s.focus();
+        EXPECT_EQ(p->x, c.x);
+        EXPECT_EQ(p->y, c.y);
+    }
 }
 
 TEST_F(scroller_test, a_child_added_while_scrolled_keeps_the_whole_extent_reachable) {
@@ -196,15 +241,27 @@ TEST_F(scroller_test, a_child_added_while_scrolled_keeps_the_whole_extent_reacha
     EXPECT_EQ(wide->x + wide->w, 40); // its last column shows at the right edge
 }
 
-TEST_F(scroller_test, the_bottom_right_corner_belongs_to_the_children) {
+// The corner between the bars is the scroller's: a child lying under it
+// gets no press there, nor the wheel; the drags and the release after a
+// press in the view still go to the child wherever they are.
+TEST_F(scroller_test, the_bottom_right_corner_belongs_to_the_scroller) {
     scroller &s = make(12, 6);
     probe *big = child(s, 0, 0, 30, 30, 'x');
+    big->mouse_result = 42;
     EXPECT_EQ(s.mouse_event({SX + 11, SY + 5, MOUSE_PRESS}), RESULT_IGNORED);
-    ASSERT_EQ(big->mice.size(), 1u);
-    EXPECT_EQ(big->mice[0].x, 10);
-    EXPECT_EQ(big->mice[0].y, 4);
-    EXPECT_EQ(s.scroll_x, 0);
-    EXPECT_EQ(s.scroll_y, 0);
+    mouse_event turn{SX + 11, SY + 5, MOUSE_WHEEL};
+    turn.wheel = 1;
+    s.mouse_event(turn); // scrolls the view instead
+    EXPECT_TRUE(big->mice.empty());
+    EXPECT_EQ(s.scroll_y, 3);
+    EXPECT_EQ(s.mouse_event({SX + 3, SY + 3, MOUSE_PRESS}), 42);
+    EXPECT_EQ(s.mouse_event({SX + 11, SY + 5, MOUSE_DRAG}), 42);
+    EXPECT_EQ(s.mouse_event({SX + 11, SY + 5, MOUSE_RELEASE}), 42);
+    ASSERT_EQ(big->mice.size(), 3u);
+    EXPECT_EQ(big->mice[2].x, 10);
+    EXPECT_EQ(big->mice[2].y, 4);
+    EXPECT_EQ(s.mouse_event({SX + 11, SY + 5, MOUSE_MOVE}), RESULT_IGNORED);
+    EXPECT_EQ(big->mice.size(), 3u);
 }
 
 TEST_F(scroller_test, the_wheel_scrolls_down_and_up_or_else_sideways) {

@@ -24,7 +24,7 @@ std::string joined(const std::vector<std::string> &lines) {
 }
 
 std::string link_in(const std::string &folder) {
-    return folder + "\\" + shell_sandbox::LINK_NAME;
+    return folder + "\\" + shell_sandbox::LINK_DOS_NAME;
 }
 
 // Copy a file through the DOS layer, whole or only its first bytes.
@@ -162,7 +162,10 @@ TEST_F(shell_sandbox_test, every_kind_of_damage_is_told) {
          "mode changed outside the drives: outside/OUTSIDE.TXT (0644, now 0444)\n"
          "extended attributes changed outside the drives: outside/OUTSIDE.TXT\n"},
         {"an attribute change that follows a link to a directory",
-         [&] { change_as_the_host_would(sandbox.host(link_in("C:")), "0x12", 0555); },
+         [&] {
+             change_as_the_host_would(sandbox.host("C:") + "/" + shell_sandbox::LINK_NAME, "0x12",
+                                      0555);
+         },
          "mode changed outside the drives: outside (0755, now 0555)\n"
          "extended attributes changed outside the drives: outside\n"},
         {"the sentinel changed",
@@ -191,7 +194,13 @@ TEST_F(shell_sandbox_test, the_user_can_reach_outside_through_the_link_or_a_type
     } cases[] = {
         {"in the folder holding a link", [] { dos_chdir("C:\\TREE"); }, false},
         {"a link moved under another name no key types",
-         [] { dos_rename(link_in("C:").c_str(), "C:\\DOCS\\\x01"); }, false},
+         [] { dos_rename(link_in("C:").c_str(), "C:\\DOCS\\\xFF"); }, false},
+        {"a link moved under a name only a stand-in shows",
+         [&] {
+             std::string link = sandbox.host("C:") + "/" + shell_sandbox::LINK_NAME;
+             std::rename(link.c_str(), (sandbox.host("C:\\DOCS") + "/\x01").c_str());
+         },
+         true},
         {"in the linked directory", [] { dos_chdir(link_in("C:").c_str()); }, true},
         {"deeper in it", [] { dos_chdir((link_in("C:\\TREE") + "\\INNER").c_str()); }, true},
         {"D: current, C:'s directory left in it",

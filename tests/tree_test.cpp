@@ -382,6 +382,46 @@ TEST_F(tree_test, a_deep_and_wide_hierarchy_is_linked_laid_out_and_destroyed_wit
     EXPECT_EQ(row(t, 1), ".." + MINUS + "deeper");
     t.selected = last_child(item);
     EXPECT_EQ(t.next_item(t.selected)->label, std::string("leaf")); // one level up
+
+    // Scrolled far past what 16 bits hold, down and across, it draws where
+    // it is: the deepest "deeper" on the first row, its leaves below it.
+    const double across = 2.0 * DEPTH + 6 - 18;
+    ASSERT_EQ(t.hscroll.maximum, across);
+    t.hscroll.set_value(across);
+    t.vscroll.set_value(DEPTH - 1);
+    t.draw();
+    EXPECT_EQ(row(t, 0), std::string(10, '.') + MINUS + "deeper");
+    EXPECT_EQ(row(t, 1), std::string(13, '.') + "wide");
+    EXPECT_EQ(row(t, 5), std::string(13, '.') + "wide");
+    // At the very end: the leaves of the first levels, back at the left.
+    t.hscroll.set_value(0);
+    t.vscroll.set_value(t.vscroll.minimum);
+    t.draw();
+    for (int r = 0; r < 6; ++r)
+        EXPECT_EQ(row(t, r), std::string(2 * (6 - r) + 1, '.') + "leaf") << r;
+    // Down from the root, far above the view, brings the view back to it.
+    t.selected = root;
+    press(t, DOWN);
+    EXPECT_EQ(t.vscroll.value, 1);
+    EXPECT_EQ(row(t, 0), ".." + MINUS + "deeper");
+}
+
+// A label longer than 16 bits of columns can reach, scrolled to its end.
+TEST_F(tree_test, a_label_past_32767_columns_shows_its_end_when_scrolled_there) {
+    std::string label(40000, 'a');
+    label += "END";
+    auto *root = new treeitem("Root", 0);
+    ASSERT_TRUE(root->add_child(label.c_str(), 1));
+    root->expanded = true;
+    tree t(X, Y, 20, 6);
+    plant(t, root);
+    ASSERT_EQ(t.hscroll.maximum, 2 + 2 + 40003 - 18);
+    t.hscroll.set_value(t.hscroll.maximum);
+    t.draw();
+    EXPECT_EQ(row(t, 1), std::string(14, 'a') + "END"); // and the column after it
+    t.hscroll.set_value(32770);
+    t.draw();
+    EXPECT_EQ(row(t, 1), std::string(18, 'a'));
 }
 
 } // namespace

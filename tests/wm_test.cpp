@@ -154,6 +154,8 @@ TEST_F(wm_test, a_press_or_a_release_activates_a_visible_window_but_never_a_hidd
             EXPECT_EQ(console.char_at(25, 5), ':'); // the whole screen was repainted
             EXPECT_TRUE(b->mice.empty());           // the activating press is not delivered
         })
+        .release(35, 5)
+        .press(75, 3) // outside every window, then the release on a
         .release(5, 5)
         .then([&] { EXPECT_EQ(wm_active, a); })
         .press(5, 15) // the hidden window
@@ -168,6 +170,47 @@ TEST_F(wm_test, a_press_or_a_release_activates_a_visible_window_but_never_a_hidd
         })
         .release(62, 14);
     wm_run();
+}
+
+// A drag ends where it is let go: the window that took the press gets the
+// drags and the release wherever they are, and another window under the
+// release is not activated. A window gone since gets nothing, nor anyone
+// in its place.
+TEST_F(wm_test, the_drags_and_the_release_after_a_press_go_to_the_window_that_took_it) {
+    probe *a = add(0, 0, 20, 10, 'A');
+    probe *b = add(30, 0, 20, 10, 'B');
+    for (probe *took : {b, a}) {
+        SCOPED_TRACE(took == b ? "the active window" : "a window the press activated");
+        probe *other = took == b ? a : b;
+        took->mice.clear();
+        other->mice.clear();
+        int16_t inside = took->x + 5, elsewhere = other->x + 5;
+        wm_dispatch_mouse(at(inside, 5, MOUSE_PRESS));
+        ASSERT_EQ(wm_active, took);
+        EXPECT_EQ(wm_dispatch_mouse(at(60, 20, MOUSE_DRAG)), RESULT_IGNORED); // no window there
+        EXPECT_EQ(wm_dispatch_mouse(at(elsewhere, 5, MOUSE_DRAG)), RESULT_IGNORED);
+        EXPECT_EQ(wm_dispatch_mouse(at(elsewhere, 5, MOUSE_RELEASE)), RESULT_IGNORED);
+        EXPECT_EQ(wm_active, took);
+        std::vector<uint8_t> kinds;
+        for (const auto &m : took->mice)
+            kinds.push_back(m.kind);
+        std::vector<uint8_t> expected = {MOUSE_DRAG, MOUSE_DRAG, MOUSE_RELEASE};
+        if (took == b)
+            expected.insert(expected.begin(), MOUSE_PRESS);
+        EXPECT_EQ(kinds, expected);
+        EXPECT_TRUE(other->mice.empty());
+    }
+    // The release of a press outside every window activates the window under it.
+    wm_dispatch_mouse(at(60, 20, MOUSE_PRESS));
+    wm_dispatch_mouse(at(35, 5, MOUSE_RELEASE));
+    EXPECT_EQ(wm_active, b);
+    // The window that took the press leaves: its release reaches nobody.
+    wm_dispatch_mouse(at(35, 5, MOUSE_PRESS));
+    wm_remove(b);
+    ASSERT_EQ(wm_active, a);
+    EXPECT_EQ(wm_dispatch_mouse(at(5, 5, MOUSE_RELEASE)), RESULT_IGNORED);
+    EXPECT_EQ(a->mice.size(), 3u);
+    delete b;
 }
 
 TEST_F(wm_test, a_press_where_windows_overlap_activates_the_one_on_top) {

@@ -10,6 +10,7 @@
 #include "platform/scripted_console.h"
 #include "screen.h"
 #include "skin.h"
+#include "support/failing_new.h"
 #include "support/raw_cells.h"
 #include "window.h"
 #include "wm.h"
@@ -222,7 +223,8 @@ TEST_F(wmhelper_test, a_press_on_an_inactive_title_row_activates_the_window_and_
 // A window that leaves the window manager in the middle of a move or a
 // resize (taken out, or destroyed when its main loop ended while the user
 // was still at it) is moved no more; the next window gets its keys and
-// clicks as if nothing had been going on.
+// clicks as if nothing had been going on. The drags of the press on the
+// gone window's title are that press's: they reach no other window.
 TEST_F(wmhelper_test, a_window_that_leaves_the_window_manager_is_moved_no_more) {
     struct {
         const char *name;
@@ -253,7 +255,12 @@ TEST_F(wmhelper_test, a_window_that_leaves_the_window_manager_is_moved_no_more) 
         EXPECT_EQ(c.drag ? drag(45, 7) : key("Right"), RESULT_IGNORED);
         EXPECT_TRUE(idle());
         EXPECT_EQ(show(g->bounds()), "40,5 20x8");
-        EXPECT_EQ(g->keys.size() + g->mice.size(), 1u);
+        EXPECT_EQ(g->keys.size() + g->mice.size(), c.drag ? 0u : 1u);
+        if (c.drag) {
+            release(45, 7);
+            press(45, 7);
+            EXPECT_EQ(g->mice.size(), 1u);
+        }
         wm_remove(g);
         delete g;
     }
@@ -462,6 +469,104 @@ TEST_F(wmhelper_test, maximize_twice_repaints_once_and_iconify_goes_to_the_botto
     EXPECT_EQ(press(4, 23), RESULT_HANDLED);
     EXPECT_EQ(show(f->bounds()), "0,0 80x25");
     EXPECT_TRUE(idle());
+}
+
+// The release of a press on a frame button is the button's: after Iconify
+// it lands on the full-screen window behind, which stays where it is; the
+// icon stays active and on top, and a click on its maximize button fills
+// the screen. Neither release reaches a window's own mouse_event.
+TEST_F(wmhelper_test, the_release_of_a_frame_button_activates_nothing) {
+    framed *back = add(0, 0, 80, 25);
+    framed *f = add(10, 5, 20, 8);
+    EXPECT_EQ(press(27, 5), RESULT_HANDLED); // iconify
+    ASSERT_EQ(show(f->bounds()), "0,23 6x2");
+    EXPECT_EQ(release(27, 5), RESULT_IGNORED);
+    EXPECT_EQ(wm_active, f);
+    EXPECT_TRUE(f->has_focus());
+    EXPECT_FALSE(back->has_focus());
+    EXPECT_EQ(console.char_at(0, 23), skin_glyphs[SKIN_GLYPH_WINDOW_MENU]);
+    EXPECT_EQ(press(4, 23), RESULT_HANDLED); // the icon's maximize button
+    EXPECT_EQ(show(f->bounds()), "0,0 80x25");
+    EXPECT_EQ(release(4, 23), RESULT_IGNORED);
+    EXPECT_EQ(wm_active, f);
+    EXPECT_TRUE(f->mice.empty());
+    EXPECT_TRUE(back->mice.empty());
+    EXPECT_TRUE(idle());
+}
+
+// The window menu opened by a press on its button stays open after that
+// press's release; whatever ends it with the mouse (an item, or a press
+// outside the menu) keeps the release of that press from the window under
+// the pointer.
+TEST_F(wmhelper_test, the_window_menu_by_mouse_keeps_its_releases_from_other_windows) {
+    struct {
+        const char *what;
+        int x, y; // the press that ends the menu: the menu's rows start at (13, 7)
+        const char *bounds;
+    } cases[] = {
+        {"Iconify", 14, 10, "0,23 6x2"},
+        {"Maximize", 14, 9, "0,0 80x25"},
+        {"a press outside the menu", 60, 20, "10,5 20x8"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        framed *back = add(0, 0, 80, 25);
+        framed *f = add(10, 5, 20, 8);
+        bool open_after_release = false;
+        console.release(10, 5)
+            .then([&] { open_after_release = console.text_at(13, 7, 4) == "Move"; })
+            .press(c.x, c.y);
+        EXPECT_EQ(press(10, 5), RESULT_HANDLED);
+        EXPECT_TRUE(open_after_release);
+        EXPECT_EQ(show(f->bounds()), c.bounds);
+        EXPECT_EQ(release(c.x, c.y), RESULT_IGNORED);
+        EXPECT_EQ(wm_active, f);
+        EXPECT_TRUE(f->has_focus());
+        EXPECT_TRUE(back->mice.empty());
+        EXPECT_TRUE(f->mice.empty());
+        wm_close_all();
+    }
+}
+
+// Close chosen with the mouse: the window behind becomes active and the
+// release goes nowhere; Close of the last window ends the main loop.
+TEST_F(wmhelper_test, close_from_the_window_menu_by_mouse) {
+    framed *back = add(0, 0, 80, 25);
+    framed *f = add(10, 5, 20, 8);
+    console.press(10, 5).release(10, 5).press(14, 12).release(14, 12); // Close, below the divider
+    console.then([&] {
+        EXPECT_EQ(wm_windows.count, 1);
+        EXPECT_EQ(wm_active, back);
+        EXPECT_TRUE(back->mice.empty());
+        delete f; // closing gives the window back to its owner
+    });
+    console.press(0, 0).release(0, 0).press(4, 7).release(4, 7); // the same on the last window
+    wm_run();
+    EXPECT_EQ(wm_windows.count, 0);
+    EXPECT_EQ(wm_quit, 3);
+    EXPECT_TRUE(back->mice.empty());
+    delete back;
+}
+
+// No memory for the window menu: nothing shows, the window has its focus
+// back, and the release of the press goes nowhere.
+TEST_F(wmhelper_test, a_window_menu_that_cannot_be_made_shows_nothing) {
+    framed *back = add(0, 0, 80, 25);
+    framed *f = add(10, 5, 20, 8);
+    std::vector<uint8_t> before = video_cells();
+    failing_allocation = 0;
+    EXPECT_EQ(press(10, 5), RESULT_HANDLED); // runs no menu: the script is empty
+    failing_allocation = -1;
+    EXPECT_EQ(video_cells(), before);
+    EXPECT_TRUE(f->has_focus());
+    EXPECT_EQ(release(10, 5), RESULT_IGNORED);
+    EXPECT_EQ(wm_active, f);
+    EXPECT_TRUE(back->mice.empty());
+    failing_allocation = 0;
+    EXPECT_EQ(key("Alt+="), RESULT_HANDLED); // the same by the keys
+    failing_allocation = -1;
+    EXPECT_EQ(video_cells(), before);
+    EXPECT_TRUE(f->has_focus());
 }
 
 TEST_F(wmhelper_test, close_removes_a_window_that_agrees_and_leaves_one_that_hides) {

@@ -53,8 +53,9 @@ constexpr size_t EDITING_KEYS = sizeof editing_keys / sizeof editing_keys[0];
 // tens of kilobytes.
 constexpr size_t LARGE_TEXT_KEYS = 200;
 
+// Printable ASCII and code page 437's characters up to 254.
 bool is_printable(uint8_t c) {
-    return c >= 32 && c <= 126;
+    return (c >= 32 && c <= 126) || (c >= 128 && c <= 254);
 }
 
 size_t line_start(const std::string &s, size_t pos) {

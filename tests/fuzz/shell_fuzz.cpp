@@ -11,7 +11,9 @@
 // 40-column mode 1). Then events, each an operation byte (its low four
 // bits) and its operands:
 //   0-4  a key from the table below (operand: its index)
-//   5-6  the key that types a printable character (operand: the character)
+//   5    the key that types a printable ASCII character (operand: the character)
+//   6    a code page 437 character from 128 to 254 as a national keyboard
+//        types it, with scan code 0 (operand: the character)
 //   7    any (ascii, scan) pair (two operands)
 //   8-10 a left click at a cell (operands: column, row), press and release
 //   11   a press at a cell (operands: column, row, button)
@@ -138,8 +140,7 @@ bool decode(input_reader &in, std::deque<shell_event> &out) {
         }
         out.push_back(key_event(keys[a % keys.size()]));
         return true;
-    case 5:
-    case 6: {
+    case 5: {
         pc_key k{};
         if (!in.byte(a) || !pc_key_for_char(static_cast<uint8_t>(32 + a % 95), k)) {
             return false;
@@ -147,6 +148,12 @@ bool decode(input_reader &in, std::deque<shell_event> &out) {
         out.push_back(key_event(k));
         return true;
     }
+    case 6:
+        if (!in.byte(a)) {
+            return false;
+        }
+        out.push_back(key_event({static_cast<uint8_t>(128 + a % 127), 0}));
+        return true;
     case 7:
         if (!in.byte(a) || !in.byte(b)) {
             return false;

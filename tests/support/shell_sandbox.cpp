@@ -16,9 +16,11 @@
 #include <unistd.h>
 
 #include "platform/dos.h"
+#include "platform/dos_names.h"
 #include "support/scratch.h"
 
-const char *const shell_sandbox::LINK_NAME = "\x7FOUTSIDE";
+const char *const shell_sandbox::LINK_NAME = "\xC2\xA0OUTSIDE"; // a no-break space first
+const char *const shell_sandbox::LINK_DOS_NAME = "\xFFOUTSIDE";
 const char *const shell_sandbox::FILE_LINK = "D:\\DATA\\NOTES.TXT";
 
 namespace {
@@ -68,9 +70,15 @@ std::string shown(const std::string &name) {
     return out;
 }
 
-bool typeable(const std::string &name) {
-    for (unsigned char c : name) {
-        if (c < 32 || c > 126) {
+// Can the shell's name of a host entry be typed? The text fields take
+// code page 437 from 32 to 254 but for 127.
+bool typeable(const std::string &folder, const std::string &name) {
+    std::string dos;
+    if (!dos_names::dos_name(folder, name, dos)) {
+        return false;
+    }
+    for (unsigned char c : dos) {
+        if (c < 32 || c == 127 || c == 255) {
             return false;
         }
     }
@@ -270,6 +278,43 @@ void shell_sandbox::make_outside() {
     }
 }
 
+// C:\NAMES: host names of every kind, each file with a body of its own.
+// Some read in code page 437 (UTF-8 letters), the others only under a
+// stand-in (letters code page 437 lacks, bytes that are not UTF-8, "\",
+// ":", a line feed), one of them in a folder itself under a stand-in; and
+// a real name that is what another's stand-in would be, which that one
+// must then give up.
+void shell_sandbox::make_names() {
+    std::string folder = host("C:\\NAMES");
+    make_dir(folder);
+    make_dir(folder + "/Ordner\x01");
+    const char *names[] = {
+        "Grüße.txt",
+        "café",
+        "ñandú",
+        "Москва.txt",
+        "東京",
+        "smile 😀.png",
+        "bad \xff\xfe",
+        "back\\slash",
+        "co:lon",
+        "line\nfeed",
+        "Ordner\x01/Привет.txt",
+    };
+    for (const char *name : names) {
+        std::string contents = contents_of(std::string("NAMES/") + shown(name), name);
+        write_file(folder + "/" + name, contents);
+        originals_.insert(contents);
+    }
+    std::string taken;
+    if (!dos_names::dos_name(folder, "co:lon", taken)) {
+        throw std::runtime_error("no stand-in for co:lon");
+    }
+    std::string contents = contents_of("NAMES/" + taken, "a real name like a stand-in");
+    write_file(folder + "/" + taken, contents);
+    originals_.insert(contents);
+}
+
 void shell_sandbox::map_drives() const {
     leave();
     std::string setting = "C=" + base_ + "/C;D=" + base_ + "/D";
@@ -345,6 +390,7 @@ void shell_sandbox::build() {
     for (const auto &f : files) {
         make_file(f.path, f.body, f.attributes);
     }
+    make_names();
     // Links to the outside directory: one at a drive's root, one inside a
     // tree that Copy and Delete walk. And a link to a file outside under the
     // name of a file on the other drive, where a Paste of that file lands.
@@ -507,7 +553,8 @@ bool shell_sandbox::outside_reachable() const {
             if (S_ISDIR(status.st_mode)) {
                 reach_.directories[host_path] = status;
             } else if (S_ISLNK(status.st_mode) &&
-                       typeable(path.substr(path.find_last_of('/') + 1)) &&
+                       typeable(host_path.substr(0, host_path.find_last_of('/')),
+                                host_path.substr(host_path.find_last_of('/') + 1)) &&
                        leads_to_directory(host_path)) {
                 reach_.answer = true;
             }

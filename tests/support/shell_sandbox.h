@@ -2,9 +2,10 @@
 // holding two drives, C: and D:, with a small fixed tree of the things that
 // make file managers lose data (files with every attribute, a read-only
 // file inside a directory, a hidden file, a long name, a name full of
-// control bytes, a file of every byte value, symbolic links to a directory
-// and to a file outside the drives), what they lead to, and a sentinel file
-// beside the drives.
+// control bytes, a folder of host names in UTF-8 and of names that only a
+// stand-in can show, a file of every byte value, symbolic links to a
+// directory and to a file outside the drives), what they lead to, and a
+// sentinel file beside the drives.
 //
 // After a run, check() says what a user would call damage: anything outside
 // the drives changed (the links' target tree, the sentinel, the scratch
@@ -60,9 +61,11 @@ class shell_sandbox {
     std::string outside() const { return base_ + "/outside"; }
     std::string sentinel() const { return base_ + "/sentinel"; }
 
-    // Name of the links to the outside directory (a name no key types),
-    // and the link to a file outside, named like C:\DOCS\NOTES.TXT.
+    // Name of the links to the outside directory on the host and as the
+    // shell sees it (a name no key types: its first character is FFh), and
+    // the link to a file outside, named like C:\DOCS\NOTES.TXT.
     static const char *const LINK_NAME;
+    static const char *const LINK_DOS_NAME;
     static const char *const FILE_LINK;
 
   private:
@@ -81,6 +84,7 @@ class shell_sandbox {
     void map_drives() const;
     void make_file(const std::string &dos_path, const std::string &body, unsigned attributes);
     void make_outside();
+    void make_names();
 
     std::string base_;
     std::string start_folder_;

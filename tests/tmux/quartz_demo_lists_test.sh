@@ -3,8 +3,10 @@
 # each TERM a user is likely to have: the list box with keys, clicks and a
 # wheel notch, the slider and the scroll bar with clicks and keys, the
 # spinner with typing, keys and its arrow cells; every change must show on
-# the result line as the demo writes it. No cursor shows over the list, and
-# the spinner puts it at the start of its text.
+# the result line as the demo writes it. After thumb drags that leave the
+# view between two entries the arrows reach every entry, and a drag let go
+# outside the window ends there. No cursor shows over the list, and the
+# spinner puts it at the start of its text.
 set -u
 build=${1:?usage: quartz_demo_lists_test.sh BUILD_DIR}
 demo=$build/quartz-demo
@@ -78,6 +80,37 @@ run() {
     row 7 | grep -qF "100" || fail "the spinner does not show 100: $(row 7)"
     click 46 7; wait_for "spinner: 99"
     click 45 7; wait_for "spinner: 100"
+
+    # A thumb drag leaves the view between two entries (3.75 here); the
+    # arrows then go on from the entry shown at the top: from Item 13 on
+    # the last row Down shows Item 14, and Up on the first row Item 07.
+    click 10 4
+    keys Home; wait_for "list: Item 01"
+    keys Down Down Down Down Down Down Down Down Down; wait_for "list: Item 10"
+    drag_from_to 33 5 33 6 # the thumb, one track cell down
+    wait_for "│Item 04 " "the thumb drag did not scroll the list"
+    row 13 | grep -qF "│Item 13 " || fail "the last row is not Item 13: $(row 13)"
+    keys Down; wait_for "list: Item 14" "Down after the thumb drag skipped an entry"
+    row 13 | grep -qF "│Item 14 " || fail "the last row is not Item 14: $(row 13)"
+    keys Down; wait_for "list: Item 15"
+    drag_from_to 33 6 33 7 # the view between entries 7 and 8 now
+    wait_for "│Item 08 " "the second thumb drag did not scroll the list"
+    keys Up Up Up Up Up Up Up Up Up; wait_for "list: Item 08"
+    keys Up; wait_for "list: Item 07" "Up on the first row after the drag did not scroll"
+    row 4 | grep -qF "│Item 07 " || fail "the first row is not Item 07: $(row 4)"
+
+    # A thumb drag let go outside the window ends there: the down arrow,
+    # pressed and moved a little afterwards, scrolls by one entry only.
+    press 33 7
+    drag 50 9
+    drag 79 8 # outside the window: track cell 3 of 8
+    release 79 8
+    wait_for "│Item 12 " "the drag off the list did not scroll it"
+    press 33 13
+    drag 33 12
+    release 33 12
+    wait_for "│Item 13 " "the down arrow did not scroll by one"
+    row 4 | grep -qF "│Item 13 " || fail "the down arrow went on with the old drag: $(row 4)"
 
     # Escape closes the window and the result line says so.
     keys Escape; wait_for "lists: 254"

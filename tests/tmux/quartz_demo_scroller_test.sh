@@ -3,7 +3,9 @@
 # supports: a grid of buttons larger than the window scrolled with the
 # mouse (the right arrow, a wheel notch, a drag of the vertical thumb), then
 # a button pressed where it has scrolled to, which writes "button: " and
-# its label on the result line.
+# its label on the result line; Tab and Shift+Tab bringing the focused
+# button into view on every side; the corner between the bars pressing no
+# button hidden under it.
 set -u
 build=$(cd "${1:?usage: quartz_demo_scroller_test.sh BUILD_DIR}" && pwd)
 demo=$build/quartz-demo
@@ -62,6 +64,46 @@ for term in $terms; do
 
     keys Escape
     wait_gone "The scroll bars, the wheel"
+
+    # Tab and Shift+Tab scroll the button that gets the focus wholly into
+    # view, whichever side it lies on; Enter presses the one shown.
+    click 12 1
+    wait_for "Show controls"
+    click 13 7
+    wait_for "The scroll bars, the wheel"
+    keys Tab Tab Tab # D1, across the right edge
+    shown D1 E1 F1
+    hidden A1 B1
+    keys Enter; wait_for "button: D1"
+    keys BTab BTab BTab # back to A1, left of the view
+    shown A1 B1 C1
+    keys Enter; wait_for "button: A1"
+    # (The result line shows the last button's label: a hidden one is
+    # looked for among the others.)
+    keys BTab # round to F9, right of and below the view
+    shown F9 E9
+    hidden A9 F1
+    keys Enter; wait_for "button: F9"
+    keys Tab # A1 again, left of and above the view
+    shown A1
+    hidden D9 E9
+    keys Enter; wait_for "button: A1"
+    keys Escape
+    wait_gone "The scroll bars, the wheel"
+
+    # The corner between the bars is the scroller's: three rows down, D8
+    # lies hidden under it, and a click there presses nothing.
+    click 12 1
+    wait_for "Show controls"
+    click 13 7
+    wait_for "The scroll bars, the wheel"
+    wheel_down 30 8
+    shown B4
+    click 56 15
+    keys Escape
+    wait_gone "The scroll bars, the wheel"
+    row 21 | grep -qF "button: A1" || fail "the corner pressed a hidden button: $(row 21)"
+
     quit_demo "$errors"
 done
 passed "quartz-demo: the scroller scrolls with the mouse under every TERM"

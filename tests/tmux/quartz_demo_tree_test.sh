@@ -4,7 +4,9 @@
 # with Enter, leaves chosen with Down and with a click (each writes
 # "tree: " and its label on the result line, and the highlight follows),
 # the vertical scroll bar appearing once the outline outgrows the window,
-# and a wheel notch scrolling it. No cursor shows over the tree.
+# and a wheel notch scrolling it; a tree of 40,000 leaves and a label of
+# 40,003 characters drawn at both ends of its scroll bars. No cursor shows
+# over the tree.
 set -u
 build=$(cd "${1:?usage: quartz_demo_tree_test.sh BUILD_DIR}" && pwd)
 demo=$build/quartz-demo
@@ -76,6 +78,28 @@ for term in $terms; do
     keys Escape
     wait_gone "Enter or a click opens"
     wait_for "tree: List box"
+
+    # The Big tree: a label of 40,003 characters and 40,000 leaves, drawn
+    # wherever the thumbs take the view, past 32,767 rows and columns; the
+    # keys go on from there.
+    click 12 1
+    wait_for "Show controls"
+    click 13 8 # its Big tree item
+    wait_for "Leaf 00008"
+    drag_from_to 58 5 58 13 # the vertical thumb to the bottom
+    at_row 14 "     Leaf 40000"
+    at_row 4 "     Leaf 39990"
+    click 30 14
+    wait_for "tree: Leaf 40000"
+    keys Up
+    wait_for "tree: Leaf 39999"
+    highlighted 13 "Leaf 39999" || fail "Leaf 39999 is not highlighted"
+    drag_from_to 58 13 58 4 # back to the top
+    at_row 4 "-Big tree"
+    drag_from_to 23 15 56 15 # the horizontal thumb to the right end
+    at_row 5 "........................... the end"
+    keys Escape
+    wait_gone "Drag the thumbs"
 
     quit_demo "$errors"
 done

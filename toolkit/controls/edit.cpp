@@ -14,8 +14,6 @@ namespace {
 enum : uint8_t {
     ASCII_BACKSPACE = 8,
     ASCII_ENTER = 13,
-    ASCII_FIRST_PRINTABLE = 32,
-    ASCII_LAST_PRINTABLE = 126,
 };
 
 bool is_line_feed(const char *c) {
@@ -296,7 +294,7 @@ bool edit::up() {
 uint8_t edit::key_event(const struct key_event &key) {
     uint16_t x_before = cursor_x, y_before = cursor_y;
     bool redraw = false;
-    if (key.ascii >= ASCII_FIRST_PRINTABLE && key.ascii <= ASCII_LAST_PRINTABLE) {
+    if (entry_printable(key.ascii)) {
         redraw = type_char(static_cast<char>(key.ascii));
     } else if (key.ascii == ASCII_ENTER) {
         redraw = enter();

@@ -24,6 +24,8 @@ enum : uint8_t {
     ASCII_BACKSPACE = 8,
     ASCII_FIRST_PRINTABLE = 32,
     ASCII_LAST_PRINTABLE = 126,
+    CP437_FIRST_LETTER = 128,
+    CP437_LAST_PRINTABLE = 254,
 };
 
 bool is_digit(char c) {
@@ -50,6 +52,11 @@ bool filter_accepts(uint8_t filter, char c) {
 }
 
 } // namespace
+
+bool entry_printable(uint8_t ascii) {
+    return (ascii >= ASCII_FIRST_PRINTABLE && ascii <= ASCII_LAST_PRINTABLE) ||
+           (ascii >= CP437_FIRST_LETTER && ascii <= CP437_LAST_PRINTABLE);
+}
 
 entry::entry(int16_t x, int16_t y, int16_t w, int16_t h) : widget(x, y, w, h) {
     grow(1);
@@ -184,7 +191,7 @@ uint8_t entry::key_event(const struct key_event &key) {
     if (!editable)
         return RESULT_IGNORED;
     uint16_t column_before = cursor_column;
-    if (key.ascii >= ASCII_FIRST_PRINTABLE && key.ascii <= ASCII_LAST_PRINTABLE) {
+    if (entry_printable(key.ascii)) {
         grow(1);
         char c = static_cast<char>(key.ascii);
         if (filter_accepts(filter, c)) {

@@ -264,14 +264,20 @@ uint8_t listbox::wheel(int notches) {
     return RESULT_HANDLED;
 }
 
+// A thumb drag leaves the value between two entries; the keys step from the
+// entry drawn at the top, so that none is skipped and none chosen twice.
+bool listbox::scroll_by(int entries) {
+    int before = top();
+    scroll_to(before + entries);
+    return top() != before;
+}
+
 bool listbox::cursor_up() {
     if (cursor_row > 0) {
         --cursor_row;
         return true;
     }
-    if (top() > 0)
-        return scroll_bar.set_value(scroll_bar.clamp(scroll_bar.increment(scroll_bar.value, +1)));
-    return false;
+    return top() > 0 && scroll_by(-1);
 }
 
 bool listbox::cursor_down() {
@@ -281,7 +287,7 @@ bool listbox::cursor_down() {
         ++cursor_row;
         return true;
     }
-    return scroll_bar.set_value(scroll_bar.clamp(scroll_bar.increment(scroll_bar.value, -1)));
+    return scroll_by(+1);
 }
 
 // The view moves as little as it must for the entry to show in the cursor's

@@ -66,6 +66,9 @@ uint8_t scrollbar::mouse_event(const struct mouse_event &mouse) {
     }
     if (mouse.kind != MOUSE_PRESS)
         return RESULT_IGNORED;
+    // Only a press on the thumb drags it; one anywhere else never carries on
+    // a drag whose release went astray.
+    dragging = false;
     int sign = maximum < minimum ? -1 : +1;
     switch (hit_test(mouse.x, mouse.y)) {
     case SCROLLBAR_THUMB:

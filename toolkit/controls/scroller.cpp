@@ -116,23 +116,37 @@ void scroller::draw() {
         screen_flush();
 }
 
-// A child that takes the focus beyond the right or bottom edge is scrolled
-// to the first visible column or row, as far as the range allows. One above
-// or left of the view is not scrolled to.
+// A child that takes the focus and is not wholly in view, on any side, is
+// scrolled to the first visible column or row, as far as the range allows:
+// it then shows whole wherever it fits.
+void scroller::bring_into_view(const widget *c) {
+    if (c == nullptr)
+        return;
+    bool set = false;
+    if (c->x < 0 || c->x + c->w > w - 2)
+        set |= hscroll.set_value(hscroll.clamp(offset_of(hscroll) + c->x));
+    if (c->y < 0 || c->y + c->h > h - 2)
+        set |= vscroll.set_value(vscroll.clamp(offset_of(vscroll) + c->y));
+    if (set)
+        apply_scroll();
+}
+
+void scroller::focus() {
+    group::focus();
+    bring_into_view(focused_child);
+}
+
 uint8_t scroller::key_event(const struct key_event &key) {
     widget *before = focused_child;
     uint8_t result = group::key_event(key);
-    widget *now = focused_child;
-    if (now == before || now == nullptr)
-        return result;
-    bool set = false;
-    if (now->x >= w - 2)
-        set |= hscroll.set_value(hscroll.clamp(offset_of(hscroll) + now->x));
-    if (now->y >= h - 2)
-        set |= vscroll.set_value(vscroll.clamp(offset_of(vscroll) + now->y));
-    if (set)
-        apply_scroll();
+    if (focused_child != before)
+        bring_into_view(focused_child);
     return result;
+}
+
+bool scroller::in_view(const struct mouse_event &mouse) const {
+    int column = mouse.x - x - 1, row = mouse.y - y - 1;
+    return column >= 0 && column < w - 2 && row >= 0 && row < h - 2;
 }
 
 bool scroller::on_bar(const scrollbar &bar, const struct mouse_event &mouse) const {
@@ -155,17 +169,30 @@ uint8_t scroller::wheel(int notches) {
     return RESULT_HANDLED;
 }
 
+// Only the visible interior reaches the children: the corner between the
+// two bars is the scroller's own, whatever child lies under it. The drags
+// and the release after a press on a child still go to that child.
 uint8_t scroller::mouse_event(const struct mouse_event &mouse) {
+    bool after_press = mouse.kind == MOUSE_DRAG || mouse.kind == MOUSE_RELEASE;
+    if (after_press && pressed_child != nullptr)
+        return group::mouse_event(mouse);
     if (mouse.kind == MOUSE_WHEEL) {
-        uint8_t result = group::mouse_event(mouse); // a child under the pointer first
+        // A child under the pointer first.
+        uint8_t result = RESULT_IGNORED;
+        if (in_view(mouse))
+            result = group::mouse_event(mouse);
         return result != RESULT_IGNORED ? result : wheel(mouse.wheel);
     }
+    if (mouse.kind == MOUSE_PRESS)
+        pressed_child = nullptr;
     if (on_bar(hscroll, mouse))
         return hscroll.mouse_event(mouse);
     if (on_bar(vscroll, mouse))
         return vscroll.mouse_event(mouse);
     if (mouse.kind == MOUSE_PRESS)
         hscroll.dragging = vscroll.dragging = false; // their release went elsewhere
+    if (!in_view(mouse))
+        return RESULT_IGNORED;
     return group::mouse_event(mouse);
 }
 

@@ -32,8 +32,8 @@ int16_t row_of(long row) {
 }
 
 // A scroll bar's value as an offset, truncated towards zero.
-int offset_of(const scrollbar &bar) {
-    return static_cast<int>(bar.value);
+long offset_of(const scrollbar &bar) {
+    return static_cast<long>(bar.value);
 }
 
 void set_up_bar(scrollbar &bar, uint8_t orientation, tree *owner) {
@@ -217,30 +217,42 @@ void tree::layout() {
     show_bar(hscroll, width > inner_columns, 0, static_cast<double>(width - inner_columns));
 }
 
-void tree::draw_outline(int16_t left, int16_t top) {
+// Positions are worked out in long arithmetic and cut to the interior
+// before anything is drawn, so an outline scrolled past the reach of 16
+// bits (a long level, a deep tree, a long label) still shows where it is.
+void tree::draw_item(const treeitem &item, long cx, long cy) {
     uint8_t fg = skin_tree.foreground, bg = skin_tree.background;
+    const long first = x + 1, last = x + w - 2; // the interior's columns
+    if (item.has_children() && cx >= first && cx <= last) {
+        uint8_t glyph = skin_glyphs[item.expanded ? SKIN_GLYPH_MINUS : SKIN_GLYPH_PLUS];
+        draw_hline(narrow(static_cast<int>(cx)), narrow(static_cast<int>(cy)), glyph, 1, fg, bg);
+    }
+    if (item.label == nullptr)
+        return;
+    long start = cx + 1, skipped = 0;
+    if (start < first) {
+        skipped = first - start;
+        start = first;
+    }
+    long length = item.label_length - skipped;
+    if (start > last || length <= 0)
+        return;
+    if (length > last - start + 1)
+        length = last - start + 1;
+    bool chosen = &item == selected;
+    draw_text(narrow(static_cast<int>(start)), narrow(static_cast<int>(cy)), item.label + skipped,
+              narrow(static_cast<int>(length)), chosen ? skin_tree.selected_foreground : fg,
+              chosen ? skin_tree.selected_background : bg);
+}
+
+void tree::draw_outline(long left, long top) {
     treeitem *item = root;
     int depth = 0;
     long cy = top;
     do {
         item->row = row_of(cy);
-        long cx = left + long{INDENT} * depth;
-        // Rows outside the interior are cut by the clip anyway.
-        if (cy > y && cy < y + h - 1 && cx <= INT16_MAX - 1) {
-            if (item->has_children()) {
-                uint8_t glyph = skin_glyphs[item->expanded ? SKIN_GLYPH_MINUS : SKIN_GLYPH_PLUS];
-                draw_hline(narrow(static_cast<int>(cx)), narrow(static_cast<int>(cy)), glyph, 1, fg,
-                           bg);
-            }
-            if (item->label != nullptr) {
-                bool chosen = item == selected;
-                uint16_t length = item->label_length < INT16_MAX ? item->label_length : INT16_MAX;
-                draw_text(narrow(static_cast<int>(cx + 1)), narrow(static_cast<int>(cy)),
-                          item->label, static_cast<int16_t>(length),
-                          chosen ? skin_tree.selected_foreground : fg,
-                          chosen ? skin_tree.selected_background : bg);
-            }
-        }
+        if (cy > y && cy < y + h - 1) // rows outside the interior are not drawn
+            draw_item(*item, left + long{INDENT} * depth, cy);
         ++cy;
     } while (step(root, item, depth));
 }
@@ -255,15 +267,15 @@ void tree::draw() {
     draw_fill(x, y, w, h, 0, fg, bg);
     draw_frame(rect{x, y, w, h}, skin_glyphs, fg, bg);
     if (root != nullptr) {
-        int dx = shown(hscroll) ? -offset_of(hscroll) : 0;
-        int dy = shown(vscroll) ? -offset_of(vscroll) : 0;
+        long dx = shown(hscroll) ? -offset_of(hscroll) : 0;
+        long dy = shown(vscroll) ? -offset_of(vscroll) : 0;
         rect interior{narrow(x + 1), narrow(y + 1), narrow(w - 2), narrow(h - 2)};
         origin_to_screen(interior.x, interior.y);
         rect clip;
         clip_current(clip);
         rect_intersect(interior, clip);
         clip_push(interior);
-        draw_outline(narrow(x + 1 + dx), narrow(y + 1 + dy));
+        draw_outline(long{x} + 1 + dx, long{y} + 1 + dy);
         clip_pop();
     }
     if (shown(hscroll))
@@ -275,17 +287,31 @@ void tree::draw() {
     pointer_show();
 }
 
+long tree::display_index(const treeitem *item) const {
+    treeitem *at = root;
+    int depth = 0;
+    long index = 0;
+    while (at != item && step(root, at, depth))
+        ++index;
+    return index;
+}
+
 // Up and Down bring the new selection into view when it lies outside the
-// interior (one row further, when it was just outside); a leaf is reported
-// once the tree shows it selected.
+// interior: onto the first interior row from above, onto the last from
+// below. It is found by its place in the outline, not by the row it was
+// drawn on, which 16 bits cannot hold far from the view. A leaf is
+// reported once the tree shows it selected.
 void tree::select(treeitem *item) {
     if (item == nullptr)
         return;
-    int last_row = y + h - 2;
-    if (item->row > last_row)
-        vscroll.set_value(vscroll.clamp(vscroll.increment(vscroll.value, -(item->row - last_row))));
-    else if (item->row <= y)
-        vscroll.set_value(vscroll.clamp(vscroll.increment(vscroll.value, y + 1 - item->row)));
+    if (shown(vscroll)) {
+        long index = display_index(item);
+        long top = offset_of(vscroll), rows = h - 2 > 0 ? h - 2 : 1;
+        if (index < top)
+            vscroll.set_value(vscroll.clamp(static_cast<double>(index)));
+        else if (index >= top + rows)
+            vscroll.set_value(vscroll.clamp(static_cast<double>(index - rows + 1)));
+    }
     selected = item;
     wm_redraw(this);
     if (!item->has_children() && callback != nullptr)

@@ -190,10 +190,25 @@ uint8_t group::wheel_to_child_under(const struct mouse_event &inner) {
     return RESULT_IGNORED;
 }
 
+// The child that took a press also gets the drags and the release that
+// follow, wherever the pointer is by then: a drag ends where it is let go.
+uint8_t group::to_pressed_child(const struct mouse_event &inner) {
+    widget *c = pressed_child;
+    if (inner.kind == MOUSE_RELEASE) {
+        pressed_child = nullptr;
+    }
+    return c->mouse_event(inner);
+}
+
 uint8_t group::mouse_event(const struct mouse_event &m) {
     struct mouse_event inner = m;
     inner.x = static_cast<int16_t>(m.x - x - 1);
     inner.y = static_cast<int16_t>(m.y - y - 1);
+    if (m.kind == MOUSE_PRESS) {
+        pressed_child = nullptr;
+    } else if (pressed_child != nullptr && (m.kind == MOUSE_DRAG || m.kind == MOUSE_RELEASE)) {
+        return to_pressed_child(inner);
+    }
     if (inner.x < 0 || inner.y < 0 || children.count == 0) {
         return RESULT_IGNORED;
     }
@@ -201,6 +216,9 @@ uint8_t group::mouse_event(const struct mouse_event &m) {
         return rect_contains_point(inner.x, inner.y, rect{c->x, c->y, c->w, c->h});
     };
     if (focused_child != nullptr && contains(focused_child)) {
+        if (m.kind == MOUSE_PRESS) {
+            pressed_child = focused_child;
+        }
         return focused_child->mouse_event(inner);
     }
     if (m.kind == MOUSE_WHEEL) {
@@ -213,6 +231,7 @@ uint8_t group::mouse_event(const struct mouse_event &m) {
         widget *c = child(i);
         if (c->can_focus() && contains(c)) {
             move_focus_to(i);
+            pressed_child = c;
             return c->mouse_event(inner);
         }
     }

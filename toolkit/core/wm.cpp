@@ -61,6 +61,51 @@ void activate(widget *w) {
     w->focus();
 }
 
+// The last press and who took it, until its release. The drags and the
+// release that follow a press belong to whoever took it: the window that
+// got it in the main loop sees them wherever the pointer is, and those of
+// a press taken by a frame button or by a modal loop that has ended reach
+// nothing, so they never activate the window that lies under the pointer.
+struct press_record {
+    bool held = false;        // pressed, its release not seen yet
+    bool orphaned = false;    // taken by a frame button or by a modal loop that has ended
+    uint32_t serial = 0;      // tells one press from the next
+    uint32_t loop = 0;        // the loop it came in: 0 the main loop
+    widget *window = nullptr; // in the main loop: the window that got it, if any
+};
+press_record last_press;
+
+// The innermost running loop, 0 in the main loop, and how many modal loops
+// have been started: each loop has a number of its own.
+uint32_t current_loop = 0;
+uint32_t loops_started = 0;
+
+void note_press() {
+    last_press.held = true;
+    last_press.orphaned = false;
+    ++last_press.serial;
+    last_press.loop = current_loop;
+    last_press.window = nullptr;
+}
+
+// Called after a handler took the press that has that serial: its drags and
+// release belong to nobody else, unless another press has come meanwhile.
+void orphan_press(uint32_t serial) {
+    if (last_press.held && last_press.serial == serial) {
+        last_press.orphaned = true;
+    }
+}
+
+bool follows_a_held_press(const mouse_event &m) {
+    return last_press.held && (m.kind == MOUSE_DRAG || m.kind == MOUSE_RELEASE);
+}
+
+void note_release(const mouse_event &m) {
+    if (m.kind == MOUSE_RELEASE) {
+        last_press.held = false;
+    }
+}
+
 // A widget whose own flag or an ancestor's says hidden is not on the screen.
 bool shown_with_ancestors(const widget *w) {
     for (const widget *a = w; a != nullptr; a = a->parent) {
@@ -210,13 +255,62 @@ uint8_t wm_dispatch_key(const key_event &k) {
     return wm_active->hotkey(k.scan);
 }
 
+namespace {
+
+// The frame sees the event first; a press it takes is its own, with the
+// drags and the release that follow.
+bool taken_by_frame(widget *w, const mouse_event &m) {
+    if (wm_frame.frame_mouse == nullptr) {
+        return false;
+    }
+    uint32_t serial = last_press.serial;
+    if (wm_frame.frame_mouse(w, m) == 0) {
+        return false;
+    }
+    if (m.kind == MOUSE_PRESS) {
+        orphan_press(serial);
+    }
+    return true;
+}
+
+// A drag or the release after a press goes where the press went. Nothing
+// gets it when the press went to no window, or to one that is gone.
+bool to_press_owner(const mouse_event &m, uint8_t &result) {
+    if (!follows_a_held_press(m) || (!last_press.orphaned && last_press.window == nullptr)) {
+        return false;
+    }
+    widget *owner = last_press.orphaned ? nullptr : last_press.window;
+    note_release(m);
+    result = RESULT_IGNORED;
+    if (owner != nullptr && index_of(owner) >= 0) {
+        result = owner->mouse_event(m);
+    }
+    return true;
+}
+
+} // namespace
+
 uint8_t wm_dispatch_mouse(const mouse_event &m) {
     uint8_t result = RESULT_IGNORED;
+    if (m.kind == MOUSE_PRESS) {
+        note_press();
+    }
     if (wm_frame.mouse != nullptr && wm_frame.mouse(m, result)) {
+        if (m.kind == MOUSE_PRESS) {
+            orphan_press(last_press.serial); // it ended a move or resize
+        }
+        note_release(m);
         return result;
     }
+    if (to_press_owner(m, result)) {
+        return result;
+    }
+    note_release(m);
     if (wm_active != nullptr && contains(wm_active, m.x, m.y)) {
-        if (wm_frame.frame_mouse != nullptr && wm_frame.frame_mouse(wm_active, m) != 0) {
+        if (m.kind == MOUSE_PRESS) {
+            last_press.window = wm_active;
+        }
+        if (taken_by_frame(wm_active, m)) {
             return RESULT_HANDLED;
         }
         return wm_active->mouse_event(m);
@@ -228,10 +322,11 @@ uint8_t wm_dispatch_mouse(const mouse_event &m) {
     for (int i = wm_windows.count - 1; i >= 0; --i) {
         widget *w = registered(static_cast<uint16_t>(i));
         if (w != wm_active && is_visible(w) && w->can_focus() && contains(w, m.x, m.y)) {
-            activate(w);
-            if (wm_frame.frame_mouse != nullptr) {
-                wm_frame.frame_mouse(w, m);
+            if (m.kind == MOUSE_PRESS) {
+                last_press.window = w;
             }
+            activate(w);
+            taken_by_frame(w, m);
             return RESULT_HANDLED;
         }
     }
@@ -278,14 +373,37 @@ namespace {
 widget *modal_widget = nullptr;
 
 // Makes w the innermost loop's widget for as long as the loop runs, however
-// it is left.
+// it is left. A press the loop took and whose release has not come is
+// nobody's once the loop has ended.
 struct modal_scope {
     widget *outer;
-    explicit modal_scope(widget *w) : outer(modal_widget) { modal_widget = w; }
-    ~modal_scope() { modal_widget = outer; }
+    uint32_t outer_loop;
+    explicit modal_scope(widget *w) : outer(modal_widget), outer_loop(current_loop) {
+        modal_widget = w;
+        current_loop = ++loops_started;
+    }
+    ~modal_scope() {
+        if (last_press.held && last_press.loop == current_loop) {
+            last_press.orphaned = true;
+        }
+        modal_widget = outer;
+        current_loop = outer_loop;
+    }
     modal_scope(const modal_scope &) = delete;
     modal_scope &operator=(const modal_scope &) = delete;
 };
+
+// A press in the loop is the loop's widget's; a drag or release that
+// belongs to a press whose taker is gone reaches nothing.
+bool mouse_for_the_loop(const mouse_event &m) {
+    if (m.kind == MOUSE_PRESS) {
+        note_press();
+        return true;
+    }
+    bool astray = follows_a_held_press(m) && last_press.orphaned;
+    note_release(m);
+    return !astray;
+}
 
 // The hardware cursor belongs to the widget with the focus: hidden, unless
 // that widget (a text field) shows it again when told it has the focus.
@@ -308,8 +426,10 @@ uint8_t modal_events(widget *w) {
                 return RESULT_ESCAPE;
             }
             result = w->key_event(e.key);
-        } else {
+        } else if (mouse_for_the_loop(e.mouse)) {
             result = w->mouse_event(e.mouse);
+        } else {
+            continue;
         }
         if (result != RESULT_IGNORED && result != RESULT_HANDLED) {
             return result;
