@@ -16,5 +16,6 @@ int app_main(int argc, char **argv);
 void app_cleanup();
 
 // Leave the screen to the command interpreter for one command line, wait
-// for a key, and take the screen back.
-void run_command(const char *command_line);
+// for a key, and take the screen back. Returns the interpreter's exit
+// status, or -1 (dos_errno set) when it could not be started.
+int run_command(const char *command_line);

@@ -25,10 +25,10 @@ enum : uint8_t {
 
 // ------------------------------------------------------------------ state
 
-extern char *fm_path; // the current directory, with its drive ("C:\UTILS")
+extern char *fm_path; // the current directory, with its drive ("C:\UTILS"); "" when too deep
 extern char fm_history[FM_HISTORY_SLOTS][FM_PATH_SIZE]; // oldest first; "" is empty
 extern int16_t fm_history_pos;                          // slot of the current directory
-extern int16_t fm_last_file;  // file list entry chosen last; 0 after a refresh
+extern int16_t fm_last_file;  // file list entry chosen last; -1 (none) after a refresh
 extern int16_t fm_last_drive; // drive list entry chosen last
 extern uint8_t show_archive, show_hidden, show_read_only, show_system;
 extern char fm_attr_text[5]; // four characters, "A-R-"
@@ -54,11 +54,18 @@ extern menuitem fm_go_items[];
 
 // Places in the item tables.
 enum : uint8_t {
+    FM_FILE_OPEN = 0,
+    FM_FILE_NEW_DIRECTORY = 1,
+    FM_EDIT_CUT = 0,
+    FM_EDIT_COPY = 1,
+    FM_EDIT_PASTE = 2,
+    FM_EDIT_RENAME = 3,
     FM_EDIT_ATTRIBUTES = 4, // "Change Attribute", the submenu's header
     FM_EDIT_ARCHIVE = 5,    // the submenu: Archive, Hidden, Read Only, System
     FM_EDIT_HIDDEN = 6,
     FM_EDIT_READ_ONLY = 7,
     FM_EDIT_SYSTEM = 8,
+    FM_EDIT_DELETE = 10, // after the submenu's end
     FM_VIEW_ARCHIVE = 1, // after Refresh: the four Show ... Items toggles
     FM_VIEW_HIDDEN = 2,
     FM_VIEW_READ_ONLY = 3,

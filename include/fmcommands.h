@@ -2,9 +2,11 @@
 // one-entry clipboard (cut, copy, paste), rename, the four attributes,
 // delete and the four View filters. Each works on the entry chosen in the
 // file list, relative to the current directory, and does nothing when
-// none is chosen; none asks for confirmation or reports a DOS error, and
-// those that may have changed something end with a refresh. The entry ".."
-// is never the object of Cut, Copy, Rename, Delete or an attribute change.
+// none is chosen; none asks for confirmation, and those that may have
+// changed something end with a refresh. One that fails tells the user in a
+// message box what failed and why (fmerror.h); a long Paste or Delete shows
+// its progress and can be stopped (progress.h). The entry ".." is never the
+// object of Cut, Copy, Rename, Delete or an attribute change.
 #pragma once
 
 #include <cstdint>

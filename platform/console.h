@@ -45,6 +45,10 @@ class pc_console {
     // DOS console services.
     virtual void console_clear() {}
     virtual int console_read_key() = 0; // one character, as a DOS getch
+
+    // The machine's clock, which DOS tells the time by: milliseconds since
+    // midnight. The host's local time of day unless a console keeps its own.
+    virtual uint32_t clock_ms();
 };
 
 // Attach a console (the caller keeps ownership) and power the machine on as

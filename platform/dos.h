@@ -291,6 +291,24 @@ int dos_close(int handle);                                     // 0 or -1
 // holds part of the data and the caller decides what becomes of it).
 int dos_copyfile(int source, int destination);
 
+// The same for one block of at most count bytes, so that a caller can look
+// up between blocks: returns the bytes copied, 0 at the end of the source,
+// or -1 with dos_errno set when a read or a write fails. When ended is
+// given it tells whether the block reached the end of the source, which
+// then needs no call of its own.
+int32_t dos_copyblock(int source, int destination, uint32_t count, bool *ended = nullptr);
+
+// Put a completed file in place of another of the same drive, which is
+// replaced as a whole: whoever opens the target finds either the old file
+// or the completed one, never a part (on the host one rename over it; a DOS
+// port deletes the old file and renames). The target must be a plain file
+// that can be written: a link is refused with DOS_ELOOP (nothing is ever
+// written through one), a directory or a read-only file with DOS_EACCES,
+// another drive with DOS_EXDEV; a target that is gone is simply made. The
+// completed file takes the target's name and, on the host, its access
+// rights; on a refusal both stay as they were. 0 or -1.
+int dos_replacefile(const char *completed, const char *target);
+
 // Buffered streams ("r", "w", "a", "r+", ... "b" accepted and ignored:
 // DOS text translation is not done on the host).
 struct dos_file;
@@ -348,6 +366,15 @@ void dos_set_exit_handler(dos_exit_handler handler);
 // holds a path, when it does not fit, or when the interpreter could not be
 // given that name without reading something into it.
 char *dos_run_file_command(const char *name, char *buffer, size_t size);
+
+// The time of day, as DOS keeps it (from the console's clock).
+struct dos_time_t {
+    uint8_t hour;    // 0-23
+    uint8_t minute;  // 0-59
+    uint8_t second;  // 0-59
+    uint8_t hsecond; // hundredths, 0-99
+};
+void dos_gettime(dos_time_t *time);
 
 // Clear the console screen (the full-screen display makes way for it).
 void dos_clrscr();

@@ -1,5 +1,6 @@
 // Files and directories: low-level and buffered files, delete, rename,
 // create and remove directory.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -179,8 +180,8 @@ namespace {
 
 // Large enough that a block costs far less in calls than in disk time.
 constexpr size_t COPY_BLOCK = 256 * 1024;
-// The most one kernel copy is asked for; it copies less when the file ends.
-constexpr size_t KERNEL_COPY_MAX = size_t{1} << 30;
+// The most one whole-file copy asks for at a time; less when the file ends.
+constexpr uint32_t KERNEL_COPY_MAX = uint32_t{1} << 30;
 
 // Where the kernel cannot copy between the pair (another file system on an
 // older kernel, a pipe, a file opened for appending), the block loop can.
@@ -189,52 +190,77 @@ bool kernel_copy_refused(int error) {
            error == ENOTSUP || error == EBADF || error == EPERM || error == ETXTBSY;
 }
 
-// 1 when the kernel copied everything, 0 when the block loop must go on
-// from where it stopped, -1 on a read or write error.
-int kernel_copy(int source, int destination) {
-    bool copied = false;
-    for (;;) {
-        ssize_t moved = copy_file_range(source, nullptr, destination, nullptr, KERNEL_COPY_MAX, 0);
+// Bytes the kernel copied of at most count, or -1 on a read or write
+// error; ended is set when it met the source's end after copying. 0 both
+// at the end of the source and where the kernel refuses the pair, which
+// the block loop then tells apart.
+int64_t kernel_copy(int source, int destination, uint32_t count, bool &ended) {
+    int64_t copied = 0;
+    while (copied < count) {
+        ssize_t moved = copy_file_range(source, nullptr, destination, nullptr,
+                                        static_cast<size_t>(count - copied), 0);
         if (moved > 0) {
-            copied = true;
+            copied += moved;
         } else if (moved == 0) {
             // Some files show no length to the kernel copy (those the host
             // makes up as they are read): the block loop reads them instead.
-            return copied ? 1 : 0;
+            ended = copied > 0;
+            break;
         } else if (errno != EINTR) {
             if (kernel_copy_refused(errno)) {
-                return 0;
+                break;
             }
             dos_host::set_host_error(errno);
             return -1;
         }
     }
+    return copied;
 }
 
-int block_copy(int source, int destination) {
+int64_t block_copy(int source, int destination, uint32_t count, bool &ended) {
     static char block[COPY_BLOCK];
-    for (;;) {
-        int got = dos_read(source, block, COPY_BLOCK);
+    int64_t copied = 0;
+    while (copied < count) {
+        uint32_t wanted = static_cast<uint32_t>(std::min<int64_t>(COPY_BLOCK, count - copied));
+        int got = dos_read(source, block, wanted);
         if (got < 0) {
             return -1;
         }
         if (got == 0) {
-            return 0;
+            ended = true;
+            break;
         }
         if (dos_write(destination, block, static_cast<unsigned>(got)) != got) {
             return -1;
         }
+        copied += got;
     }
+    return copied;
 }
 
 } // namespace
 
-int dos_copyfile(int source, int destination) {
-    int kernel = kernel_copy(source, destination);
-    if (kernel != 0) {
-        return kernel > 0 ? 0 : -1;
+int32_t dos_copyblock(int source, int destination, uint32_t count, bool *ended) {
+    count = std::min<uint32_t>(count, INT32_MAX);
+    bool end = false;
+    int64_t copied = kernel_copy(source, destination, count, end);
+    if (copied == 0) {
+        copied = block_copy(source, destination, count, end);
     }
-    return block_copy(source, destination);
+    if (ended != nullptr) {
+        *ended = end;
+    }
+    return static_cast<int32_t>(copied);
+}
+
+int dos_copyfile(int source, int destination) {
+    for (bool ended = false; !ended;) {
+        int32_t copied = dos_copyblock(source, destination, KERNEL_COPY_MAX, &ended);
+        if (copied < 0) {
+            return -1;
+        }
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------- streams
@@ -420,6 +446,49 @@ int dos_rename(const char *from, const char *to) {
         return -1;
     }
     if (rename_no_replace(source.host, target.host) != 0) {
+        return host_failure();
+    }
+    return 0;
+}
+
+int dos_replacefile(const char *completed, const char *target) {
+    dos_host::location from, to;
+    if (!dos_host::resolve(completed, from) || !dos_host::resolve(target, to)) {
+        return -1;
+    }
+    if (from.drive != to.drive) {
+        dos_host::set_error(DOS_EXDEV);
+        return -1;
+    }
+    struct stat status;
+    if (lstat(from.host.c_str(), &status) != 0) {
+        return host_failure();
+    }
+    if (!S_ISREG(status.st_mode)) {
+        dos_host::set_error(S_ISLNK(status.st_mode) ? DOS_ELOOP : DOS_EACCES);
+        return -1;
+    }
+    if (lstat(to.host.c_str(), &status) != 0) {
+        if (errno != ENOENT) {
+            return host_failure();
+        }
+        return rename_no_replace(from.host, to.host) == 0 ? 0 : host_failure();
+    }
+    // What a link leads to is never replaced, and neither is the link: the
+    // caller asked for a file there, not for a new target of a link.
+    if (S_ISLNK(status.st_mode)) {
+        dos_host::set_error(DOS_ELOOP);
+        return -1;
+    }
+    if (S_ISDIR(status.st_mode) ||
+        (dos_host::attributes_of(to.host, status, last_name(to.host)) & DOS_A_RDONLY)) {
+        dos_host::set_error(DOS_EACCES);
+        return -1;
+    }
+    // The file in its place keeps the access rights it had, as a file
+    // written over would.
+    chmod(from.host.c_str(), status.st_mode & 07777);
+    if (rename(from.host.c_str(), to.host.c_str()) != 0) {
         return host_failure();
     }
     return 0;

@@ -281,6 +281,14 @@ int dos_system(const char *command) {
     return spawn(shell, line.c_str());
 }
 
+void dos_gettime(dos_time_t *time) {
+    uint32_t ms = pc_current_console().clock_ms() % 86400000u;
+    time->hour = static_cast<uint8_t>(ms / 3600000);
+    time->minute = static_cast<uint8_t>(ms / 60000 % 60);
+    time->second = static_cast<uint8_t>(ms / 1000 % 60);
+    time->hsecond = static_cast<uint8_t>(ms / 10 % 100);
+}
+
 void dos_set_interpreter(dos_interpreter stand_in) {
     stand_in_interpreter = stand_in;
 }

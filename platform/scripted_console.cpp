@@ -1,5 +1,7 @@
 #include "platform/scripted_console.h"
 
+#include <algorithm>
+
 #include "platform/cp437.h"
 #include "platform/keycodes.h"
 
@@ -80,6 +82,30 @@ scripted_console &scripted_console::then(std::function<void()> action) {
     step s{step::action_step, {0, 0}, 0, 0, 0, std::move(action)};
     steps_.push_back(std::move(s));
     return *this;
+}
+
+void scripted_console::set_clock(uint32_t ms) { clock_ = ms; }
+
+void scripted_console::clock_step(uint32_t ms) { clock_step_ = ms; }
+
+scripted_console &scripted_console::at_clock(uint32_t ms, std::function<void()> action) {
+    auto later = std::upper_bound(timed_.begin(), timed_.end(), ms,
+                                  [](uint32_t due, const timed_action &t) { return due < t.ms; });
+    timed_.insert(later, timed_action{ms, std::move(action)});
+    return *this;
+}
+
+// What is due runs after the clock has moved on, so an action sees the
+// time of the next read.
+uint32_t scripted_console::clock_ms() {
+    uint32_t now = clock_;
+    clock_ += clock_step_;
+    while (!timed_.empty() && timed_.front().ms <= now) {
+        std::function<void()> action = std::move(timed_.front().action);
+        timed_.erase(timed_.begin());
+        action();
+    }
+    return now;
 }
 
 void scripted_console::on_exhausted(std::function<void()> handler) { exhausted_ = std::move(handler); }

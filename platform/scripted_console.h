@@ -58,6 +58,18 @@ class scripted_console : public pc_console {
     // limit after which script_exhausted is thrown.
     void on_exhausted(std::function<void()> handler);
 
+    // ---- the clock DOS tells the time by: it stands still at midnight
+    // unless the test moves it
+    void set_clock(uint32_t ms);
+    // Every read of the time moves the clock on by ms, as if each step of
+    // the program between two reads took that long.
+    void clock_step(uint32_t ms);
+    // Test code run at the first read of the time that finds the clock at
+    // or past ms: the way to act while the program is busy and waits for
+    // nothing (a key pressed in the middle of a long copy).
+    scripted_console &at_clock(uint32_t ms, std::function<void()> action);
+    uint32_t clock() const { return clock_; }
+
     // ---- input straight into the machine, as if it had just arrived
     void key_now(const char *name);
     void key_now(uint8_t ascii, uint8_t scan);
@@ -96,6 +108,7 @@ class scripted_console : public pc_console {
     void suspend() override { suspended_ = true; }
     void console_clear() override { ++clears_; }
     int console_read_key() override;
+    uint32_t clock_ms() override;
 
   private:
     struct step {
@@ -112,8 +125,16 @@ class scripted_console : public pc_console {
     void deliver(const step &s);
     bool refill();
 
+    struct timed_action {
+        uint32_t ms;
+        std::function<void()> action;
+    };
+
     pc_config config_;
     std::deque<step> steps_;
+    std::vector<timed_action> timed_; // in the order they are due
+    uint32_t clock_ = 0;
+    uint32_t clock_step_ = 0;
     std::function<void()> exhausted_;
     uint16_t buttons_ = 0; // held down by the script
     int idle_calls_ = 0;

@@ -24,6 +24,9 @@
 namespace {
 
 constexpr int ESC_WAIT_MS = 10; // how long a lone Esc waits to become an Alt prefix
+// A program busy between two waits (a long copy that only checks for a key)
+// still has its screen shown, this often at most.
+constexpr long BUSY_SHOW_MS = 50;
 constexpr int INPUT_FD = 0;
 constexpr char MOUSE_ON[] = "\x1b[?1003h\x1b[?1006h"; // any motion, SGR reports
 constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1003l";
@@ -192,6 +195,9 @@ class terminal_console : public pc_console {
         read_ready(0);
         expire_esc();
         deliver();
+        if (now_ms() - last_show_ms_ >= BUSY_SHOW_MS) {
+            show();
+        }
     }
 
     void idle() override {
@@ -507,6 +513,7 @@ class terminal_console : public pc_console {
         frame.pointer_column = pointer.x * video.columns / 640;
         frame.pointer_row = pointer.y / 8;
         display_.draw(frame);
+        last_show_ms_ = now_ms();
     }
 
     // Read what has arrived, waiting up to wait_ms for it; false at the end
@@ -624,6 +631,7 @@ class terminal_console : public pc_console {
     terminal_display display_;
     input_parser parser_;
     long last_byte_ms_ = 0;
+    long last_show_ms_ = 0;
     int pending_scan_ = -1; // second half of an extended key read by the DOS console
     bool key_read_ = false; // the DOS console read a key since the display was left
 };

@@ -127,10 +127,11 @@ void app_cleanup() {
     fm_free_buffers();
 }
 
-void run_command(const char *command_line) {
+int run_command(const char *command_line) {
     mouse_uninstall();
     dos_clrscr();
-    dos_system(command_line); // a command that cannot run still gets the key wait
+    int status = dos_system(command_line); // a command that cannot run still gets the key wait
+    int error = dos_errno;
     write_text(catalog_get(1, 1, "\r\nPress any key to return to the RARIRODA."));
     dos_getch();
     mouse_install();
@@ -139,4 +140,6 @@ void run_command(const char *command_line) {
     }
     cursor_hide();
     wm_redraw_all(nullptr);
+    dos_errno = error;
+    return status;
 }

@@ -6,6 +6,7 @@
 
 #include "catalog.h"
 #include "fmcommands.h"
+#include "fmerror.h"
 #include "mouse.h"
 #include "platform/dos.h"
 #include "screen.h"
@@ -14,7 +15,7 @@
 char *fm_path = nullptr;
 char fm_history[FM_HISTORY_SLOTS][FM_PATH_SIZE];
 int16_t fm_history_pos = 0;
-int16_t fm_last_file = 0;
+int16_t fm_last_file = -1;
 int16_t fm_last_drive = 0;
 uint8_t show_archive = 1;
 uint8_t show_hidden = 0;
@@ -146,7 +147,7 @@ void set_flag(menuitem &item, uint16_t flag, bool on) {
 void reset_state() {
     std::memset(fm_history, 0, sizeof fm_history);
     fm_history_pos = 0;
-    fm_last_file = 0;
+    fm_last_file = -1;
     fm_last_drive = 0;
     show_archive = 1;
     show_hidden = 0;
@@ -175,11 +176,17 @@ bool is_registered(const widget *w) {
 }
 
 // Where the process is now. A directory whose path does not fit leaves
-// the path empty (and the listing with it) rather than naming another.
+// the path empty rather than naming another: nothing builds a path from it
+// then, and the listing is of the current directory itself.
 void read_current_directory() {
     if (dos_getcwd(fm_path, FM_PATH_SIZE) == nullptr) {
         fm_path[0] = '\0';
     }
+}
+
+// The path line: the directory, or why it cannot be shown.
+const char *path_line() {
+    return fm_path[0] != '\0' ? fm_path : fm_get(FM_TOO_DEEP_TO_SHOW);
 }
 
 bool at_drive_root() {
@@ -213,8 +220,8 @@ unsigned filtered_attributes() {
 
 void list_directory() {
     fm_file_list->clear();
-    fm_path_label->set_text(fm_path);
-    dos_dir *dir = fm_path[0] != '\0' ? dos_opendir(fm_path) : nullptr;
+    fm_path_label->set_text(path_line());
+    dos_dir *dir = dos_opendir(fm_path[0] != '\0' ? fm_path : ".");
     if (dir == nullptr) {
         return; // a directory that cannot be searched lists nothing
     }
@@ -367,7 +374,7 @@ void fm_refresh(menuitem *, uint16_t) {
     ++listings;
     read_current_directory();
     list_directory();
-    fm_last_file = 0;
+    fm_last_file = -1; // no entry counts as chosen: a first choice only marks
     list_drives();
     wm_redraw_all(nullptr);
 }

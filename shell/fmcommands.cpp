@@ -6,8 +6,10 @@
 #include "app.h"
 #include "catalog.h"
 #include "fm.h"
+#include "fmerror.h"
 #include "inputdlg.h"
 #include "platform/dos.h"
+#include "progress.h"
 #include "treeops.h"
 #include "wm.h"
 
@@ -39,11 +41,30 @@ char *chosen_object() {
     return name;
 }
 
+const fm_text COPYING = {15, 0, "Copying:"};
+const fm_text DELETING = {15, 1, "Deleting:"};
+
+// The commands' labels title what they tell.
+const char *open_label() {
+    return fm_file_items[FM_FILE_OPEN].label;
+}
+const char *paste_label() {
+    return fm_edit_items[FM_EDIT_PASTE].label;
+}
+const char *delete_label() {
+    return fm_edit_items[FM_EDIT_DELETE].label;
+}
+
 // directory + "\" + name, without doubling the backslash of a drive's
-// root; false when it does not fit, as a cut path could name another file.
+// root; false when it does not fit, as a cut path could name another file,
+// and when there is no directory (one too deep to hold): a path built on
+// nothing would name the drive's root.
 bool join(char *buffer, size_t size, const char *directory, const char *name) {
     size_t length = std::strlen(directory);
-    bool separator = length == 0 || (directory[length - 1] != '\\' && directory[length - 1] != '/');
+    if (length == 0) {
+        return false;
+    }
+    bool separator = directory[length - 1] != '\\' && directory[length - 1] != '/';
     size_t total = length + (separator ? 1 : 0) + std::strlen(name);
     if (total >= size) {
         return false;
@@ -56,7 +77,7 @@ bool join(char *buffer, size_t size, const char *directory, const char *name) {
     return true;
 }
 
-void take_into_clipboard(uint8_t mode) {
+void take_into_clipboard(uint8_t mode, const char *command) {
     char *name = chosen_object();
     if (name == nullptr) {
         return;
@@ -67,6 +88,8 @@ void take_into_clipboard(uint8_t mode) {
         std::memcpy(clip_name, name, length + 1);
         std::strcpy(clip_path, path);
         clip_mode = mode;
+    } else {
+        fm_tell(command, FM_PATH_TOO_LONG, command);
     }
     std::free(name);
 }
@@ -88,15 +111,20 @@ void change_attribute(const menuitem *item, unsigned bit) {
     if (name == nullptr) {
         return;
     }
+    fm_notice notice;
+    const char *command = fm_edit_items[FM_EDIT_ATTRIBUTES].label;
     unsigned attributes = 0;
     bool read = dos_getfileattr(name, &attributes) == 0;
-    if (read) {
-        dos_setfileattr(name, checked(item) ? attributes | bit : attributes & ~bit);
+    if (!read) {
+        notice.set(command, FM_CANNOT_CHANGE, name, fm_error_text(dos_errno));
+    } else if (dos_setfileattr(name, checked(item) ? attributes | bit : attributes & ~bit) != 0) {
+        notice.set(command, FM_CANNOT_CHANGE, name, fm_error_text(dos_errno));
     }
     std::free(name);
     if (read) {
         fm_refresh();
     }
+    notice.tell();
 }
 
 void set_filter(uint8_t &show, const menuitem *item) {
@@ -107,6 +135,63 @@ void set_filter(uint8_t &show, const menuitem *item) {
 // A text the user typed, or null when the dialog was cancelled.
 char *ask(int16_t set, const char *title, const char *prompt) {
     return input_dialog(catalog_get(set, 0, title), catalog_get(set, 1, prompt), "");
+}
+
+// An entry below the top of a tree as the user knows it: the top's name
+// first ("TREE\SUB\FILE"); the top itself is its name.
+const char *entry_below(const char *top, const char *below, char (&buffer)[2 * FM_PATH_SIZE]) {
+    fm_format(buffer, sizeof buffer, *below != '\0' ? "%1\\%2" : "%1", top, below);
+    return buffer;
+}
+
+bool is_directory(const char *path) {
+    dos_stat_t status;
+    return dos_stat(path, &status) == 0 && status.is_directory;
+}
+
+// What a copy or delete of name reports to the user: where it was stopped,
+// or what was not done and the first entry that failed, and why.
+void report_tree(const tree_report &report, const char *command, const char *name, bool copy,
+                 fm_notice &notice) {
+    char entry[2 * FM_PATH_SIZE], count[FM_NUMBER_SIZE];
+    if (report.stopped) {
+        notice.set(command, copy ? FM_COPY_STOPPED : FM_DELETE_STOPPED,
+                   entry_below(name, report.stopped_at, entry), fm_number(report.done, count));
+    } else if (report.failed == 1 && report.first[0] == '\0') {
+        notice.set(command, copy ? FM_CANNOT_COPY : FM_CANNOT_DELETE, name,
+                   fm_error_text(report.error));
+    } else if (report.failed > 0) {
+        notice.set(command, copy ? FM_COPIED_IN_PART : FM_DELETED_IN_PART, name,
+                   fm_number(report.failed, count), entry_below(name, report.first, entry),
+                   fm_error_text(report.error));
+    }
+}
+
+void paste_copy(bool directory, const char *destination, fm_notice &notice) {
+    tree_report report;
+    {
+        dos_stat_t status;
+        // A size the DOS field cannot hold is no total.
+        uint64_t total =
+            !directory && dos_stat(clip_path, &status) == 0 && status.size != UINT32_MAX
+                ? status.size
+                : 0;
+        progress watch(paste_label(), fm_get(COPYING), clip_name,
+                       directory ? PROGRESS_TREE : PROGRESS_FILE, total);
+        if (directory) {
+            copy_directory(clip_path, destination, &report, &watch);
+        } else {
+            copy_file(clip_path, destination, &report, &watch);
+        }
+    }
+    report_tree(report, paste_label(), clip_name, true, notice);
+}
+
+// A file pasted onto itself would be emptied before it is read, and a
+// directory pasted into itself copied without end.
+bool onto_itself(bool directory, const char *destination) {
+    return dos_same_file(clip_path, destination) ||
+           (directory && dos_is_inside(destination, clip_path));
 }
 
 } // namespace
@@ -142,19 +227,26 @@ void fm_open(menuitem *, uint16_t) {
         // Exactly this file of the current directory runs, whatever its
         // name holds; a name the interpreter would misread runs nothing.
         char line[RUN_LINE_SIZE];
-        if (dos_run_file_command(name, line, sizeof line) != nullptr) {
-            run_command(line);
+        if (dos_run_file_command(name, line, sizeof line) == nullptr) {
+            fm_tell(open_label(), FM_CANNOT_OPEN, name, fm_error_text(dos_errno));
+        } else if (run_command(line) < 0) {
+            fm_tell(open_label(), FM_CANNOT_START, name, fm_error_text(dos_errno));
         }
     }
     std::free(name);
 }
 
 void fm_new_directory(menuitem *, uint16_t) {
+    fm_notice notice;
     if (char *text = ask(9, "New Directory", "Directory Name:")) {
-        dos_mkdir(text);
+        if (dos_mkdir(text) != 0) {
+            notice.set(fm_file_items[FM_FILE_NEW_DIRECTORY].label, FM_CANNOT_MAKE, text,
+                       fm_error_text(dos_errno));
+        }
         std::free(text);
     }
     fm_refresh();
+    notice.tell();
 }
 
 void fm_exit(menuitem *, uint16_t) {
@@ -164,30 +256,33 @@ void fm_exit(menuitem *, uint16_t) {
 }
 
 void fm_cut(menuitem *, uint16_t) {
-    take_into_clipboard(CLIP_CUT);
+    take_into_clipboard(CLIP_CUT, fm_edit_items[FM_EDIT_CUT].label);
 }
 
 void fm_copy(menuitem *, uint16_t) {
-    take_into_clipboard(CLIP_COPY);
+    take_into_clipboard(CLIP_COPY, fm_edit_items[FM_EDIT_COPY].label);
 }
 
 void fm_paste(menuitem *, uint16_t) {
     char destination[FM_PATH_SIZE];
     if (clip_mode != CLIP_NONE && !join(destination, sizeof destination, fm_path, clip_name)) {
-        return;
+        fm_tell(paste_label(), FM_PATH_TOO_LONG, paste_label());
+        return; // the clipboard stays, to be pasted elsewhere
     }
-    if (clip_mode == CLIP_COPY) {
-        dos_stat_t status;
-        if (dos_stat(clip_path, &status) == 0 && status.is_directory) {
-            copy_directory(clip_path, destination);
-        } else {
-            copy_file(clip_path, destination);
+    fm_notice notice;
+    if (clip_mode != CLIP_NONE) {
+        bool directory = is_directory(clip_path);
+        if (onto_itself(directory, destination)) {
+            notice.set(paste_label(), FM_ONTO_ITSELF, clip_name);
+        } else if (clip_mode == CLIP_COPY) {
+            paste_copy(directory, destination, notice);
+        } else if (dos_rename(clip_path, destination) != 0) { // within one drive only
+            notice.set(paste_label(), FM_CANNOT_MOVE, clip_name, fm_error_text(dos_errno));
         }
-    } else if (clip_mode == CLIP_CUT) {
-        dos_rename(clip_path, destination); // within one drive only
     }
     empty_clipboard();
     fm_refresh();
+    notice.tell();
 }
 
 void fm_rename(menuitem *, uint16_t) {
@@ -195,12 +290,17 @@ void fm_rename(menuitem *, uint16_t) {
     if (name == nullptr) {
         return;
     }
+    fm_notice notice;
     if (char *text = ask(10, "Rename", "New Name:")) {
-        dos_rename(name, text);
+        if (dos_rename(name, text) != 0) {
+            notice.set(fm_edit_items[FM_EDIT_RENAME].label, FM_CANNOT_RENAME, name, text,
+                       fm_error_text(dos_errno));
+        }
         std::free(text);
     }
     std::free(name);
     fm_refresh();
+    notice.tell();
 }
 
 void fm_attr_archive(menuitem *item, uint16_t) {
@@ -226,11 +326,23 @@ void fm_delete(menuitem *, uint16_t) {
     }
     // A file, or a link of any kind, goes as such; a directory with
     // everything in it. No confirmation.
+    fm_notice notice;
     if (dos_unlink(name) != 0) {
-        delete_directory(name);
+        int error = dos_errno;
+        if (is_directory(name) && !dos_is_link(name)) {
+            tree_report report;
+            {
+                progress watch(delete_label(), fm_get(DELETING), name, PROGRESS_DELETE);
+                delete_directory(name, &report, &watch);
+            }
+            report_tree(report, delete_label(), name, false, notice);
+        } else {
+            notice.set(delete_label(), FM_CANNOT_DELETE, name, fm_error_text(error));
+        }
     }
     std::free(name);
     fm_refresh();
+    notice.tell();
 }
 
 void fm_view_archive(menuitem *item, uint16_t) {

@@ -18,9 +18,12 @@
 #include "catalog.h"
 #include "desktop.h"
 #include "fm.h"
+#include "fmcommands.h"
+#include "fmerror.h"
 #include "menu.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
+#include "progress.h"
 #include "screen.h"
 #include "support/shell_session.h"
 #include "support/temp_drives.h"
@@ -31,7 +34,19 @@ const std::string catalog_directory = std::string(KESTREL_TEST_DATA) + "/../../n
 const char *const languages[] = {"de", "fr", "es"};
 
 // Where a text is shown, and how many columns it has there.
-enum class place { console, menu, window_title, dialog_title, prompt, caption };
+enum class place {
+    console,
+    menu,
+    window_title,
+    dialog_title,
+    prompt,
+    caption,
+    message,       // a message box's text, with its arguments filled in
+    reason,        // a short error text within a message
+    path_line,     // the file manager's path line
+    progress_line, // a line of the progress window, with its numbers
+    button,        // the progress window's Cancel
+};
 
 struct shell_text {
     int16_t set, number;
@@ -86,6 +101,37 @@ const shell_text shell_texts[] = {
     {11, 0, "Item Attributes:", place::caption},
     {12, 0, "Run", place::dialog_title},
     {12, 1, "Command to Run:", place::prompt},
+    {13, 0, "Cannot open %1: the command interpreter cannot be started (%2).", place::message},
+    {13, 1, "Cannot open %1: %2.", place::message},
+    {13, 2, "Cannot create the directory %1: %2.", place::message},
+    {13, 3, "Cannot rename %1 to %2: %3.", place::message},
+    {13, 4, "Cannot copy %1: %2.", place::message},
+    {13, 5, "%1 was not copied whole. Entries not copied: %2. The first: %3, %4.", place::message},
+    {13, 6, "Cannot move %1: %2. Nothing was moved.", place::message},
+    {13, 7, "Cannot delete %1: %2.", place::message},
+    {13, 8, "%1 was not deleted whole. Entries not deleted: %2. The first: %3, %4.",
+     place::message},
+    {13, 9, "Cannot change the attributes of %1: %2.", place::message},
+    {13, 10, "Paste stopped at %1, which was not copied. Entries copied: %2.", place::message},
+    {13, 11, "Delete stopped at %1. Entries deleted: %2.", place::message},
+    {13, 12, "%1: the path is too long to work with here. Nothing was done.", place::message},
+    {13, 13, "Cannot paste %1 onto or into itself.", place::message},
+    {13, 14, "This directory is too deep to show.", place::path_line},
+    {14, 0, "not enough space", place::reason},
+    {14, 1, "access denied", place::reason},
+    {14, 2, "file exists", place::reason},
+    {14, 3, "path too long", place::reason},
+    {14, 4, "no such file or directory", place::reason},
+    {14, 5, "not the same drive", place::reason},
+    {14, 6, "a link is not followed", place::reason},
+    {15, 0, "Copying:", place::progress_line},
+    {15, 1, "Deleting:", place::progress_line},
+    {15, 2, "Cancel", place::button},
+    {15, 3, "%1 of %2", place::progress_line},
+    {15, 4, "Entries: %1, %2", place::progress_line},
+    {15, 5, "Entries: %1", place::progress_line},
+    {15, 6, "%1 KB", place::progress_line},
+    {15, 7, "%1 MB", place::progress_line},
 };
 
 size_t columns_of(place where) {
@@ -100,6 +146,16 @@ size_t columns_of(place where) {
         return 35;
     case place::caption:
         return 24;
+    case place::message:
+        return 190; // half the box, the other half for what is filled in
+    case place::reason:
+        return 38; // one row of the box
+    case place::path_line:
+        return 65;
+    case place::progress_line:
+        return PROGRESS_TEXT_W - 16; // room for two numbers
+    case place::button:
+        return 10;
     case place::menu:
         break;
     }
@@ -119,6 +175,15 @@ bool load(const char *language) {
         return false;
     }
     return catalog_load((std::string("C:\\KESTREL.") + language).c_str()) == 1;
+}
+
+fm_text shell_texts_of(int16_t set, int16_t number) {
+    for (const shell_text &t : shell_texts) {
+        if (t.set == set && t.number == number) {
+            return {set, number, t.default_text};
+        }
+    }
+    return {set, number, ""};
 }
 
 const char *text(int16_t set, int16_t number) {
@@ -310,6 +375,101 @@ TEST_P(shell_in_language, every_text_shows_whole_where_the_shell_shows_it) {
     check_after({letter_of(text(2, 0))}, {{2, 1}, {2, 2}});
     check_after({letter_of(text(3, 0))}, {{3, 1}});
     check_after({letter_of(text(2, 0)), "Down", "Enter"}, {{12, 0}, {12, 1}});
+}
+
+// What the file manager tells: every message in its box with the longest
+// reason and names filled in, the path line of a directory too deep, and
+// the progress window's lines of each kind of command.
+TEST_P(shell_in_language, what_the_file_manager_tells_shows_whole) {
+    session->open_file_manager();
+    const char *longest_reason = "";
+    for (int16_t number = 0; number <= 6; ++number) {
+        if (std::strlen(text(14, number)) > std::strlen(longest_reason)) {
+            longest_reason = text(14, number);
+        }
+    }
+    for (int16_t number = 0; number <= 13; ++number) {
+        SCOPED_TRACE("13." + std::to_string(number));
+        const char *pattern = text(13, number);
+        // The arguments each message takes, in order: names, a count, an
+        // entry below a tree, a reason.
+        const char *a[4] = {"NOTES.TXT", longest_reason, "", ""};
+        if (number == 3) {
+            a[1] = "LETTER.TXT";
+            a[2] = longest_reason;
+        } else if (number == 5 || number == 8) {
+            a[1] = "12";
+            a[2] = "NOTES\\SUB\\DEEP\\FILE.TXT";
+            a[3] = longest_reason;
+        } else if (number == 10 || number == 11) {
+            a[0] = "NOTES\\SUB\\DEEP\\FILE.TXT";
+            a[1] = "12";
+        } else if (number == 12) {
+            a[0] = text(6, 3);
+        }
+        char expected[FM_MESSAGE_SIZE];
+        fm_format(expected, sizeof expected, pattern, a[0], a[1], a[2], a[3]);
+        std::string seen;
+        session->console.then([&] { seen = session->message_box_text(); }).key("Enter");
+        fm_tell(text(6, 3), shell_texts_of(13, number), a[0], a[1], a[2], a[3]);
+        EXPECT_EQ(without_blanks(seen), without_blanks(shown(text(6, 3)) + ": " + shown(expected)));
+    }
+
+    std::string deep = "C:";
+    for (char c : {'a', 'b', 'c'}) {
+        deep += "\\" + std::string(100, c);
+        session->drives.make_dir(deep);
+    }
+    fm_navigate(deep.c_str(), NAV_GO);
+    EXPECT_TRUE(session->screen_shows(shown(text(13, 14))));
+    fm_navigate("C:\\", NAV_GO);
+
+    struct {
+        int16_t doing;
+        uint8_t kind;
+        std::vector<std::pair<int16_t, int16_t>> lines;
+    } windows[] = {
+        {0, PROGRESS_FILE, {{15, 0}, {15, 2}}},
+        {0, PROGRESS_TREE, {{15, 0}, {15, 2}}},
+        {1, PROGRESS_DELETE, {{15, 1}, {15, 2}}},
+    };
+    session->console.clock_step(100);
+    for (const auto &w : windows) {
+        progress watch(text(6, 3), text(15, w.doing), "NOTES.TXT", w.kind, 300 << 20);
+        tree_report so_far;
+        so_far.done = 12345;
+        so_far.bytes = 200 << 20;
+        while (!watch.shown()) {
+            watch.go_on(so_far);
+        }
+        for (const auto &[set, number] : w.lines) {
+            EXPECT_TRUE(session->screen_shows(shown(text(set, number)))) << set << "." << number;
+        }
+        char count[PROGRESS_W], number[16];
+        char mb[32], all[32];
+        fm_format(mb, sizeof mb, text(15, 7), "200");
+        fm_format(all, sizeof all, text(15, 7), "300");
+        if (w.kind == PROGRESS_FILE) {
+            fm_format(count, sizeof count, text(15, 3), mb, all);
+        } else if (w.kind == PROGRESS_TREE) {
+            fm_format(count, sizeof count, text(15, 4), fm_number(12345, number), mb);
+        } else {
+            fm_format(count, sizeof count, text(15, 5), fm_number(12345, number));
+        }
+        EXPECT_TRUE(session->screen_shows(shown(count))) << shown(count);
+    }
+    session->console.clock_step(0);
+    progress small(text(6, 3), text(15, 0), "NOTES.TXT", PROGRESS_FILE);
+    char kb[32];
+    fm_format(kb, sizeof kb, text(15, 6), "512");
+    session->console.clock_step(100);
+    tree_report half_a_megabyte;
+    half_a_megabyte.bytes = 512 << 10;
+    while (!small.shown()) {
+        small.go_on(half_a_megabyte);
+    }
+    session->console.clock_step(0);
+    EXPECT_TRUE(session->screen_shows(shown(kb))) << shown(kb);
 }
 
 INSTANTIATE_TEST_SUITE_P(languages, shipped_catalog, testing::ValuesIn(languages),

@@ -257,8 +257,8 @@ TEST_F(desktop_test, quit_ends_the_program_with_status_0_and_everything_restored
             quitting_console = &machine;
             std::atexit(report_at_exit);
             // The file manager, shown and made active, goes up from C:\START
-            // (its file list holds ".." alone, which Enter opens at once).
-            machine.key("I").key("Enter").key("F6").key("Tab").key("Tab").key("Enter");
+            // (its file list holds ".." alone: Enter chooses it, Enter again opens it).
+            machine.key("I").key("Enter").key("F6").key("Tab").key("Tab").key("Enter").key("Enter");
             machine.then([] { std::fprintf(stderr, "in %s, ", fm_path); });
             if (mouse) {
                 // A click on the desktop activates it, the next opens Exit.

@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +196,95 @@ TEST(DosFiles, WholeFileCopyReadsWhatTheKernelCannotCopyAndReportsFailures) {
     dos_close(in);
     dos_close(reading_only);
     EXPECT_TRUE(drives.read("C:\\piped") == bytes);
+}
+
+// Block by block, a copy ends where the source ends, through the kernel's
+// copy and through the block loop (a pipe) alike.
+TEST(DosFiles, ABlockCopyTakesAtMostItsCountAndEndsWithTheSource) {
+    temp_drives drives(1);
+    std::string bytes = patterned(1000000);
+    drives.write("C:\\from", bytes);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], bytes.data(), 40000), 40000);
+    close(ends[1]);
+    struct {
+        const char *name;
+        int source;
+        size_t size;
+    } cases[] = {{"a file", dos_open("C:\\from", DOS_O_RDONLY), bytes.size()},
+                 {"a pipe", ends[0], 40000}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        int out = dos_open("C:\\to", DOS_O_WRONLY | DOS_O_CREAT | DOS_O_TRUNC);
+        ASSERT_GE(c.source, 0);
+        ASSERT_GE(out, 0);
+        std::vector<int32_t> blocks;
+        bool ended = false;
+        while (!ended) {
+            int32_t got = dos_copyblock(c.source, out, 300000, &ended);
+            ASSERT_GE(got, 0);
+            blocks.push_back(got);
+        }
+        EXPECT_EQ(dos_copyblock(c.source, out, 300000), 0); // nothing after the end
+        dos_close(c.source);
+        dos_close(out);
+        size_t total = 0;
+        for (int32_t got : blocks) {
+            EXPECT_LE(got, 300000);
+            total += static_cast<size_t>(got);
+        }
+        EXPECT_EQ(total, c.size);
+        EXPECT_TRUE(drives.read("C:\\to") == bytes.substr(0, c.size));
+    }
+}
+
+// The old file is there until the completed one takes its place whole;
+// what is refused leaves both as they were.
+TEST(DosFiles, ACompletedFileTakesThePlaceOfAPlainFileOnly) {
+    temp_drives drives;
+    drives.write("C:\\old", "old");
+    drives.write("C:\\locked", "locked");
+    make_read_only(drives, "C:\\locked");
+    drives.make_dir("C:\\dir");
+    drives.make_dir("C:\\outside");
+    drives.write("C:\\outside\\file", "outside");
+    drives.make_link("outside/file", "C:\\link");
+    drives.make_link("outside/none", "C:\\dangling");
+    drives.write("D:\\there", "there");
+    struct {
+        const char *target;
+        int error;
+    } refused[] = {{"C:\\locked", DOS_EACCES}, {"C:\\dir", DOS_EACCES},
+                   {"C:\\link", DOS_ELOOP},    {"C:\\dangling", DOS_ELOOP},
+                   {"D:\\there", DOS_EXDEV},   {"C:\\nodir\\new", DOS_ENOENT}};
+    drives.write("C:\\new", "new");
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.target);
+        dos_errno = 0;
+        EXPECT_EQ(dos_replacefile("C:\\new", c.target), -1);
+        EXPECT_EQ(dos_errno, c.error);
+        EXPECT_EQ(drives.read("C:\\new"), "new");
+    }
+    EXPECT_EQ(drives.read("C:\\locked"), "locked");
+    EXPECT_EQ(drives.read("C:\\outside\\file"), "outside");
+    EXPECT_FALSE(drives.exists("C:\\outside\\none"));
+    EXPECT_TRUE(dos_is_link("C:\\link"));
+    EXPECT_EQ(drives.read("D:\\there"), "there");
+    EXPECT_EQ(dos_replacefile("C:\\link", "C:\\old"), -1); // a link is no completed file
+    EXPECT_EQ(dos_errno, DOS_ELOOP);
+
+    ASSERT_EQ(chmod(drives.host("C:\\old").c_str(), 0750), 0);
+    EXPECT_EQ(dos_replacefile("C:\\new", "C:\\old"), 0);
+    EXPECT_EQ(drives.read("C:\\old"), "new");
+    EXPECT_EQ(drives.mode("C:\\old"), 0750u); // the rights the old file had
+    EXPECT_FALSE(drives.exists("C:\\new"));
+    drives.write("C:\\newer", "newer");
+    EXPECT_EQ(dos_replacefile("C:\\newer", "C:\\dir\\gone"), 0); // a target gone is made
+    EXPECT_EQ(drives.read("C:\\dir\\gone"), "newer");
+    EXPECT_EQ(dos_replacefile("C:\\missing", "C:\\old"), -1);
+    EXPECT_EQ(dos_errno, DOS_ENOENT);
+    EXPECT_EQ(drives.read("C:\\old"), "new");
 }
 
 TEST(DosFiles, StatusFollowsLinksAndSeesLinksToNothing) {

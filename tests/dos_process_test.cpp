@@ -1,5 +1,5 @@
-// Running commands through the command interpreter, the DOS console and the
-// critical-error hook, on the scripted console.
+// Running commands through the command interpreter, the DOS console, the
+// time of day and the critical-error hook, on the scripted console.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +284,40 @@ TEST(DosConsole, ClearingAndReadingAKeyUseTheConsole) {
 
 int answer_fail(unsigned, unsigned, unsigned *) {
     return DOS_HARDERR_FAIL;
+}
+
+std::string time_of_day() {
+    dos_time_t t;
+    dos_gettime(&t);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%02u", t.hour, t.minute, t.second, t.hsecond);
+    return text;
+}
+
+// The time comes from the console's clock; the scripted one stands still
+// unless the test sets it or has it step on with every read, and runs what
+// is due at the read that reaches it.
+TEST(DosTime, TheTimeOfDayIsTheConsolesClock) {
+    scripted_console console;
+    EXPECT_EQ(time_of_day(), "00:00:00.00");
+    EXPECT_EQ(time_of_day(), "00:00:00.00");
+    console.set_clock(((13 * 60 + 4) * 60 + 5) * 1000 + 678);
+    EXPECT_EQ(time_of_day(), "13:04:05.67");
+    console.set_clock(86400000 - 10);
+    EXPECT_EQ(time_of_day(), "23:59:59.99");
+
+    std::vector<std::string> ran;
+    console.set_clock(0);
+    console.clock_step(1000);
+    console.at_clock(3000, [&] { ran.push_back("3 at " + std::to_string(console.clock())); })
+        .at_clock(2000, [&] { ran.push_back("2 at " + std::to_string(console.clock())); });
+    std::vector<std::string> read;
+    for (int i = 0; i < 4; ++i) {
+        read.push_back(time_of_day());
+    }
+    EXPECT_EQ(read, (std::vector<std::string>{"00:00:00.00", "00:00:01.00", "00:00:02.00",
+                                              "00:00:03.00"}));
+    EXPECT_EQ(ran, (std::vector<std::string>{"2 at 3000", "3 at 4000"}));
 }
 
 TEST(DosConsole, TheCriticalErrorHookIsKept) {

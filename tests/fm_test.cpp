@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -311,11 +312,7 @@ TEST(file_manager, an_entry_chosen_once_shows_its_attributes_and_chosen_again_op
     set_attributes("C:\\LOCKED.TXT", DOS_A_ARCH | DOS_A_RDONLY);
     s.open_file_manager();
     int locked = s.index_of("LOCKED.TXT");
-    int dir = s.index_of("DIR");
-    // Entry 0 counts as chosen last after a refresh: choose another first.
-    if (locked == 0) {
-        fm_file_list->choose(dir);
-    }
+    EXPECT_EQ(fm_last_file, -1); // after a refresh no entry counts as chosen
     fm_file_list->choose(locked);
     EXPECT_STREQ(fm_attr_text, "A-R-");
     EXPECT_EQ(s.console.text_at(32, 21, 4), "A-R-");
@@ -332,13 +329,10 @@ TEST(file_manager, an_entry_chosen_once_shows_its_attributes_and_chosen_again_op
     fm_file_list->choose(locked);
     EXPECT_EQ(s.console.console_clears(), clears + 1);
     EXPECT_EQ(s.console.steps_left(), 0u);
-    EXPECT_EQ(fm_last_file, 0); // refreshed
+    EXPECT_EQ(fm_last_file, -1); // refreshed
 
     // A directory chosen twice is entered.
-    dir = s.index_of("DIR");
-    if (dir == 0) {
-        fm_file_list->choose(1);
-    }
+    int dir = s.index_of("DIR");
     fm_file_list->choose(dir);
     EXPECT_STREQ(fm_path, "C:\\");
     fm_file_list->choose(dir);
@@ -383,6 +377,51 @@ TEST(file_manager, a_directory_entered_is_listed_once_and_a_move_repaints_only_w
         EXPECT_EQ(moved, video_cells()) << "after move " << move;
     }
     EXPECT_EQ(shown, (std::set<std::string>{"----", "A---", "--R-", "-H--"}));
+}
+
+// The first entry is no exception: one click, Enter, Space or Home (after
+// the wheel scrolled the list) on it after a refresh only marks it; a
+// program there runs only when it is chosen a second time.
+TEST(file_manager, one_choice_of_the_first_entry_after_a_refresh_never_opens_it) {
+    shell_session s(1);
+    for (int i = 0; i < 12; ++i) {
+        std::string path = "C:\\RUN" + std::to_string(i) + ".BAT";
+        s.drives.write(path, "#!/bin/sh\ntouch RAN\n");
+        ASSERT_EQ(chmod(s.drives.host(path).c_str(), 0755), 0);
+    }
+    s.open_file_manager();
+    s.keys({"Tab", "Tab"}); // past the menu bar and the drive list
+    s.run_script();
+    ASSERT_EQ(fm_file_list->flags & widget::focused, widget::focused);
+    struct {
+        const char *name;
+        std::vector<std::string> keys;
+        bool click, wheel;
+    } ways[] = {
+        {"Home", {"Home"}, false, true},
+        {"Enter", {"Enter"}, false, false},
+        {"Space", {"Space"}, false, false},
+        {"a click", {}, true, false},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        fm_refresh();
+        if (way.wheel) {
+            s.console.wheel(9, 15, 2);
+        }
+        s.keys(way.keys);
+        if (way.click) {
+            s.console.press(9, 14).release(9, 14);
+        }
+        s.run_script();
+        EXPECT_EQ(s.console.console_clears(), 0);
+        EXPECT_EQ(fm_last_file, 0);
+        EXPECT_FALSE(s.drives.exists("C:\\RAN"));
+    }
+    s.keys({"Enter", "Space"}); // chosen again: it runs, then the key wait
+    s.run_script();
+    EXPECT_EQ(s.console.console_clears(), 1);
+    EXPECT_TRUE(s.drives.exists("C:\\RAN"));
 }
 
 TEST(file_manager, what_has_no_attributes_to_show_shows_four_dashes) {

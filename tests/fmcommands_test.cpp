@@ -4,6 +4,7 @@
 // nothing pasted onto or into itself, and open running exactly the file.
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -17,6 +18,7 @@
 #include "platform/dos.h"
 #include "support/ordinary_user.h"
 #include "support/shell_session.h"
+#include "support/small_disk.h"
 #include "wm.h"
 
 namespace {
@@ -57,10 +59,13 @@ class commands : public ::testing::Test {
     // Marks the entry and runs a command on it, with the dialog keys for
     // the commands that ask.
     void on(const std::string &name, menuitem_callback command,
-            const std::vector<std::string> &keys = {}) {
+            const std::vector<std::string> &keys = {}, bool tells = false) {
         s.refresh();
         s.mark(name);
         s.keys(keys);
+        if (tells) {
+            expect_told();
+        }
         command(nullptr, 0);
         EXPECT_EQ(s.console.steps_left(), 0u);
     }
@@ -73,7 +78,21 @@ class commands : public ::testing::Test {
         command(&fm_edit_items[item], 0);
     }
 
+    // The next message box is read and closed with Enter: what it said
+    // goes to told, as "Title: text".
+    void expect_told() {
+        s.console.then([this] { told.push_back(without_blanks(s.message_box_text())); })
+            .key("Enter");
+    }
+
+    // What the boxes said, as the user reads it (the blanks of its wrapping aside).
+    void expect_told_were(const std::vector<std::string> &messages) {
+        EXPECT_EQ(told, without_blanks(messages));
+        told.clear();
+    }
+
     shell_session s;
+    std::vector<std::string> told;
 };
 
 TEST_F(commands, copy_and_paste_elsewhere_then_a_second_paste_does_nothing) {
@@ -128,10 +147,12 @@ TEST_F(commands, cut_and_paste_moves_within_a_drive_and_not_across_drives) {
     go("C:\\WORK");
     on("STAY.TXT", fm_cut);
     go("D:\\");
+    expect_told();
     fm_paste(nullptr, 0);
     EXPECT_EQ(s.drives.read("C:\\WORK\\STAY.TXT"), "staying");
     EXPECT_FALSE(s.drives.exists("D:\\STAY.TXT"));
     EXPECT_EQ(clip_mode, CLIP_NONE);
+    expect_told_were({"Paste: Cannot move STAY.TXT: not the same drive. Nothing was moved."});
 }
 
 TEST_F(commands, a_copied_tree_is_pasted_whole_with_its_hidden_and_system_files) {
@@ -173,7 +194,9 @@ TEST_F(commands, paste_never_destroys_or_endlessly_copies_its_source) {
         go("C:\\WORK");
         on(c.entry, c.take);
         go(c.paste_in);
+        expect_told();
         fm_paste(nullptr, 0);
+        expect_told_were({"Paste: Cannot paste " + std::string(c.entry) + " onto or into itself."});
         EXPECT_EQ(s.drives.read("C:\\WORK\\SELF.TXT"), "precious");
         EXPECT_EQ(s.drives.read("C:\\WORK\\TREE\\SUB\\F.TXT"), "f");
         EXPECT_FALSE(s.drives.exists("C:\\WORK\\TREE\\TREE"));
@@ -250,6 +273,7 @@ TEST_F(commands, long_names_are_taken_whole_and_paths_too_long_not_at_all) {
     s.drives.make_dir(deep);
     s.drives.write(deep + "\\" + long_name, "long");
     go(deep.c_str());
+    expect_told();
     on(long_name, fm_copy); // its path would not fit: the clipboard keeps SHORT.TXT
     EXPECT_STREQ(clip_name, "SHORT.TXT");
     deep = "D:\\" + std::string(120, 'd');
@@ -257,9 +281,12 @@ TEST_F(commands, long_names_are_taken_whole_and_paths_too_long_not_at_all) {
     std::string deeper = deep + "\\" + std::string(135, 'e'); // 259 characters
     s.drives.make_dir(deeper);
     go(deeper.c_str());
+    expect_told();
     fm_paste(nullptr, 0); // 259 + "\SHORT.TXT" would not fit either
     EXPECT_FALSE(s.drives.exists(deeper + "\\SHORT.TXT"));
     EXPECT_EQ(clip_mode, CLIP_COPY);
+    expect_told_were({"Copy: Copy: the path is too long to work with here. Nothing was done.",
+                      "Paste: Paste: the path is too long to work with here. Nothing was done."});
 }
 
 TEST_F(commands, delete_takes_files_and_whole_trees_but_leaves_read_only_files) {
@@ -277,8 +304,14 @@ TEST_F(commands, delete_takes_files_and_whole_trees_but_leaves_read_only_files) 
     s.drives.write("C:\\OTHER\\SAFE.TXT", "safe");
 
     for (const char *name : {"GONE.TXT", "LOCKED.TXT", "TREE", "KEPT", "LINK"}) {
+        if (std::string(name) == "LOCKED.TXT" || std::string(name) == "KEPT") {
+            expect_told();
+        }
         on(name, fm_delete);
     }
+    expect_told_were({"Delete: Cannot delete LOCKED.TXT: access denied.",
+                      "Delete: KEPT was not deleted whole. Entries not deleted: 2. The first: "
+                      "KEPT\\LOCKED.TXT, access denied."});
     EXPECT_FALSE(s.drives.exists("C:\\WORK\\GONE.TXT"));
     EXPECT_EQ(s.drives.read("C:\\WORK\\LOCKED.TXT"), "locked");
     EXPECT_FALSE(s.drives.exists("C:\\WORK\\TREE"));
@@ -388,7 +421,10 @@ TEST_F(commands, attribute_toggles_on_a_link_leave_its_target_alone) {
          {std::pair{"FILELINK", "D:\\TARGET.TXT"}, std::pair{"DIRLINK", "D:\\FOLDER"}}) {
         for (const auto &t : toggles) {
             SCOPED_TRACE(std::string(link) + " " + std::to_string(t.item));
+            expect_told();
             toggle(link, t.item, t.command);
+            expect_told_were({"Change Attribute: Cannot change the attributes of " +
+                              std::string(link) + ": a link is not followed."});
             EXPECT_EQ(s.drives.mode(target), std::string(link) == "DIRLINK" ? 0755u : 0644u);
             EXPECT_EQ(stored(target), "(none)");
             EXPECT_TRUE(dos_is_link((std::string("C:\\WORK\\") + link).c_str()));
@@ -408,7 +444,7 @@ TEST_F(commands, rename_and_new_directory_take_the_typed_text) {
         {"rename onto a taken name",
          fm_rename,
          "OLD.TXT",
-         {"type:TAKEN.TXT", "Tab", "Tab", "Enter"}},
+         {"type:TAKEN.TXT", "Tab", "Tab", "Enter", "Enter"}}, // the last closes what it tells
         {"rename cancelled", fm_rename, "OLD.TXT", {"type:NEW.TXT", "Esc"}},
         {"rename", fm_rename, "OLD.TXT", {"type:NEW.TXT", "Tab", "Tab", "Enter"}},
         {"rename into another directory",
@@ -502,6 +538,156 @@ TEST_F(commands, exit_hides_the_window_and_takes_it_off_the_screen) {
     EXPECT_STREQ(fm_path, "C:\\OTHER");
     EXPECT_EQ(fm_history_pos, 1);
     EXPECT_EQ(clip_mode, CLIP_COPY);
+}
+
+// Every command that fails says what failed and why; the rest of the
+// file system is as the failure left it.
+TEST_F(commands, a_failing_command_tells_what_failed_and_why) {
+    s.drives.write("C:\\WORK\\OLD.TXT", "old");
+    s.drives.write("C:\\WORK\\TAKEN.TXT", "taken");
+    s.drives.write("C:\\WORK\\NOTE.TXT", "new note");
+    s.drives.write("C:\\OTHER\\NOTE.TXT", "locked note");
+    set_attributes("C:\\OTHER\\NOTE.TXT", DOS_A_RDONLY);
+    s.drives.make_dir("C:\\WORK\\TREE");
+    s.drives.write("C:\\WORK\\TREE\\FILE", "file");
+    s.drives.make_link("NOWHERE", "C:\\WORK\\TREE\\DANGLING");
+    s.drives.write("C:\\WORK\\RUN.BAT", "echo");
+    struct {
+        const char *name;
+        std::function<void()> run;
+        const char *told;
+    } cases[] = {
+        {"a new directory of a name taken",
+         [&] {
+             on("OLD.TXT", fm_new_directory, {"type:TAKEN.TXT", "Tab", "Tab", "Enter"}, true);
+         },
+         "New Directory: Cannot create the directory TAKEN.TXT: file exists."},
+        {"a rename onto a name taken",
+         [&] {
+             on("OLD.TXT", fm_rename, {"type:TAKEN.TXT", "Tab", "Tab", "Enter"}, true);
+         },
+         "Rename: Cannot rename OLD.TXT to TAKEN.TXT: file exists."},
+        {"a paste onto a read-only file",
+         [&] {
+             on("NOTE.TXT", fm_copy);
+             go("C:\\OTHER");
+             expect_told();
+             fm_paste(nullptr, 0);
+             go("C:\\WORK");
+         },
+         "Paste: Cannot copy NOTE.TXT: access denied."},
+        {"a tree pasted in part",
+         [&] {
+             on("TREE", fm_copy);
+             go("D:\\");
+             expect_told();
+             fm_paste(nullptr, 0);
+             go("C:\\WORK");
+         },
+         "Paste: TREE was not copied whole. Entries not copied: 1. The first: TREE\\DANGLING, no "
+         "such file or directory."},
+        {"an attribute of an entry gone meanwhile",
+         [&] {
+             s.refresh();
+             s.mark("OLD.TXT");
+             std::remove(s.drives.host("C:\\WORK\\OLD.TXT").c_str());
+             expect_told();
+             fm_attr_archive(&fm_edit_items[FM_EDIT_ARCHIVE], 0);
+         },
+         "Change Attribute: Cannot change the attributes of OLD.TXT: no such file or directory."},
+        {"an open without a command interpreter",
+         [&] {
+             setenv("COMSPEC", "C:\\NO\\SUCH\\SHELL", 1);
+             on("RUN.BAT", fm_open, {"Space"}, true); // the key wait comes first, as always
+             unsetenv("COMSPEC");
+         },
+         "Open: Cannot open RUN.BAT: the command interpreter cannot be started (no such file or "
+         "directory)."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+        expect_told_were({c.told});
+    }
+    EXPECT_EQ(s.drives.read("C:\\WORK\\TAKEN.TXT"), "taken");
+    EXPECT_EQ(s.drives.read("C:\\OTHER\\NOTE.TXT"), "locked note");
+    EXPECT_EQ(s.drives.read("D:\\TREE\\FILE"), "file");
+}
+
+// On a disk that fills up, a pasted tree says how much did not fit; a
+// file that would replace another leaves it as it was.
+TEST_F(commands, a_paste_onto_a_full_disk_says_what_was_not_copied) {
+    small_disk disk(512 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    std::string e = std::string(1, s.drives.add_drive(disk.root())) + ":\\";
+    ASSERT_EQ(dos_chdir("C:\\WORK"), 0);
+    s.drives.make_dir("C:\\WORK\\TREE");
+    std::string block(100 * 1024, 'x');
+    for (int i = 0; i < 8; ++i) {
+        s.drives.write("C:\\WORK\\TREE\\F" + std::to_string(i), block);
+    }
+    s.drives.write("C:\\WORK\\VAL.BIN", std::string(600 * 1024, 'n'));
+    s.drives.write(e + "VAL.BIN", "the old value");
+    on("TREE", fm_copy);
+    go(e.c_str());
+    expect_told();
+    fm_paste(nullptr, 0);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(
+        told[0].rfind(without_blanks("Paste: TREE was not copied whole. Entries not copied: "), 0),
+        0u)
+        << told[0];
+    EXPECT_NE(told[0].find(without_blanks(", not enough space.")), std::string::npos) << told[0];
+    told.clear();
+
+    go("C:\\WORK");
+    on("VAL.BIN", fm_copy);
+    go(e.c_str());
+    expect_told();
+    fm_paste(nullptr, 0);
+    expect_told_were({"Paste: Cannot copy VAL.BIN: not enough space."});
+    EXPECT_EQ(s.drives.read(e + "VAL.BIN"), "the old value");
+}
+
+// A directory too deep for the path line: nothing builds a path from it,
+// so nothing lands at the drive's root; what works by name still works.
+TEST_F(commands, a_directory_too_deep_to_show_takes_no_path_and_says_so) {
+    s.drives.write("D:\\CASE.TXT", "from D:");
+    s.drives.write("C:\\CASE.TXT", "the root's own");
+    std::string deep = "C:";
+    for (char c : {'a', 'b', 'c'}) {
+        deep += "\\" + std::string(100, c);
+        s.drives.make_dir(deep);
+    }
+    s.drives.write(deep + "\\FILE.TXT", "deep");
+    s.drives.write(deep + "\\GONE.TXT", "gone");
+    go("D:\\");
+    on("CASE.TXT", fm_copy);
+    go(deep.c_str());
+    EXPECT_STREQ(fm_path, "");
+    EXPECT_TRUE(s.screen_shows("This directory is too deep to show."));
+    EXPECT_GE(s.index_of("FILE.TXT"), 0);
+    EXPECT_GE(s.index_of(".."), 0);
+
+    on("FILE.TXT", fm_copy, {}, true);
+    on("FILE.TXT", fm_cut, {}, true);
+    expect_told();
+    fm_paste(nullptr, 0);
+    expect_told_were({"Copy: Copy: the path is too long to work with here. Nothing was done.",
+                      "Cut: Cut: the path is too long to work with here. Nothing was done.",
+                      "Paste: Paste: the path is too long to work with here. Nothing was done."});
+    EXPECT_EQ(s.drives.read("C:\\CASE.TXT"), "the root's own");
+    EXPECT_FALSE(s.drives.exists("C:\\FILE.TXT"));
+    EXPECT_STREQ(clip_path, "D:\\CASE.TXT");
+    EXPECT_EQ(s.drives.read(deep + "\\FILE.TXT"), "deep");
+
+    on("GONE.TXT", fm_delete);
+    EXPECT_FALSE(s.drives.exists(deep + "\\GONE.TXT"));
+    fm_up(nullptr, 0);
+    EXPECT_FALSE(s.screen_shows("This directory is too deep to show."));
+    EXPECT_EQ(std::string(fm_path), deep.substr(0, deep.rfind('\\')));
 }
 
 } // namespace

@@ -8,11 +8,15 @@
 #include <map>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
+#include "support/ordinary_user.h"
+#include "support/small_disk.h"
 #include "support/temp_drives.h"
 #include "treeops.h"
 
@@ -177,19 +181,84 @@ TEST(copy_file, a_path_too_long_is_refused_not_cut_short) {
     EXPECT_FALSE(drives.exists("C:\\COPY"));
 }
 
-TEST(copy_file, a_copy_that_fails_part_way_leaves_no_partial_file) {
+// A copy that fails part-way leaves no partial file, and the file it
+// would have replaced exactly as it was: the copy went to a file of its
+// own beside it, which is gone too.
+TEST(copy_file, a_copy_that_fails_part_way_leaves_the_old_file_as_it_was) {
     temp_drives drives;
     std::string bytes = every_byte_value(1024 * 1024);
     drives.write("C:\\BIG.BIN", bytes);
     drives.write("C:\\OLD.BIN", "an older copy");
+    tree_report report;
     {
         file_size_limit full(64 * 1024);
-        EXPECT_EQ(copy_file("C:\\BIG.BIN", "D:\\BIG.BIN"), -1);
+        EXPECT_EQ(copy_file("C:\\BIG.BIN", "D:\\BIG.BIN", &report), -1);
+        EXPECT_EQ(report.failed, 1u);
+        EXPECT_EQ(report.done, 0u);
         EXPECT_EQ(copy_file("C:\\BIG.BIN", "C:\\OLD.BIN"), -1);
     }
-    EXPECT_FALSE(drives.exists("D:\\BIG.BIN"));
-    EXPECT_FALSE(drives.exists("C:\\OLD.BIN"));
-    EXPECT_TRUE(drives.read("C:\\BIG.BIN") == bytes);
+    EXPECT_TRUE(tree_of(drives.root(1)).empty());
+    std::map<std::string, std::string> left = {{"BIG.BIN", bytes}, {"OLD.BIN", "an older copy"}};
+    EXPECT_EQ(tree_of(drives.root(0)), left);
+}
+
+// The disk fills up the way it does for users: E: holds a 1 MB VAL.BIN,
+// and a 4 MB one pasted over it fits neither beside it nor in its place.
+TEST(copy_file, a_full_disk_leaves_the_file_it_would_replace_as_it_was) {
+    temp_drives drives;
+    small_disk disk(3 * 1024 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    char e = drives.add_drive(disk.root());
+    std::string target = std::string(1, e) + ":\\VAL.BIN";
+    std::string old_bytes(1024 * 1024, 'o');
+    drives.write(target, old_bytes);
+    std::string bytes = every_byte_value(4 * 1024 * 1024);
+    drives.write("C:\\VAL.BIN", bytes);
+    size_t free_before = disk.free_bytes();
+    tree_report report;
+    EXPECT_EQ(copy_file("C:\\VAL.BIN", target.c_str(), &report), -1);
+    EXPECT_EQ(report.failed, 1u);
+    EXPECT_EQ(report.error, DOS_ENOSPC);
+    EXPECT_STREQ(report.first, "");
+    std::map<std::string, std::string> left = {{"VAL.BIN", old_bytes}};
+    EXPECT_TRUE(tree_of(disk.root()) == left);
+    EXPECT_EQ(disk.free_bytes(), free_before);
+
+    // Where the copy fits, it replaces the old file whole.
+    drives.write("C:\\VAL.BIN", bytes.substr(0, 1536 * 1024));
+    EXPECT_EQ(copy_file("C:\\VAL.BIN", target.c_str(), &report), 0);
+    EXPECT_EQ(report.done, 1u);
+    left["VAL.BIN"] = bytes.substr(0, 1536 * 1024);
+    EXPECT_TRUE(tree_of(disk.root()) == left);
+}
+
+// A user who may write a file but not the directory it is in cannot have
+// a complete copy put beside it: the file is not replaced but stays as it
+// was, and the copy says why. Where the user may write, the file is
+// replaced whole and keeps its access rights. (Root passes every access
+// check: this runs as an ordinary user.)
+TEST(copy_file, as_an_ordinary_user_a_file_that_cannot_be_replaced_whole_stays) {
+    as_ordinary_user([] {
+        temp_drives drives;
+        drives.make_dir("D:\\LOCKED");
+        drives.make_dir("D:\\OPEN");
+        drives.write("C:\\NEW.TXT", "the new text");
+        for (const char *path : {"D:\\LOCKED\\OLD.TXT", "D:\\OPEN\\OLD.TXT"}) {
+            drives.write(path, "the old text");
+            ASSERT_EQ(chmod(drives.host(path).c_str(), 0640), 0);
+        }
+        ASSERT_EQ(chmod(drives.host("D:\\LOCKED").c_str(), 0555), 0);
+        tree_report report;
+        EXPECT_EQ(copy_file("C:\\NEW.TXT", "D:\\LOCKED\\OLD.TXT", &report), -1);
+        EXPECT_EQ(report.error, DOS_EACCES);
+        EXPECT_EQ(drives.read("D:\\LOCKED\\OLD.TXT"), "the old text");
+        EXPECT_EQ(tree_of(drives.host("D:\\LOCKED")).size(), 1u);
+        EXPECT_EQ(copy_file("C:\\NEW.TXT", "D:\\OPEN\\OLD.TXT"), 0);
+        EXPECT_EQ(drives.read("D:\\OPEN\\OLD.TXT"), "the new text");
+        EXPECT_EQ(drives.mode("D:\\OPEN\\OLD.TXT"), 0640u);
+    });
 }
 
 TEST(copy_directory, copies_the_whole_tree_with_hidden_and_system_files_as_plain_files) {
@@ -290,7 +359,12 @@ TEST(copy_directory, never_walks_through_a_link) {
     drives.make_link("NOWHERE", "C:\\TREE\\DANGLING");
     // Links to directories are left out, a link to a file is copied as the
     // file it names, and one to nothing cannot be copied.
-    EXPECT_EQ(copy_directory("C:\\TREE", "D:\\COPY"), -1);
+    tree_report report;
+    EXPECT_EQ(copy_directory("C:\\TREE", "D:\\COPY", &report), -1);
+    EXPECT_EQ(report.failed, 1u);
+    EXPECT_STREQ(report.first, "DANGLING");
+    EXPECT_EQ(report.error, DOS_ENOENT);
+    EXPECT_EQ(report.done, 3u); // FILE, FILELINK and the tree itself
     std::map<std::string, std::string> expected = {{"FILE", "file"}, {"FILELINK", "file"}};
     EXPECT_EQ(tree_of(drives.host("D:\\COPY")), expected);
     EXPECT_EQ(drives.read("C:\\OUTSIDE\\SECRET"), "outside the tree");
@@ -367,7 +441,13 @@ TEST(delete_directory, removes_the_tree_but_read_only_files_and_their_directorie
         drives.write("C:\\TREE\\HIDDEN.SYS", "hidden system");
         set_attributes("C:\\TREE\\HIDDEN.SYS", DOS_A_HIDDEN | DOS_A_SYSTEM);
     }
-    EXPECT_EQ(delete_directory("C:\\TREE"), -1);
+    tree_report report;
+    EXPECT_EQ(delete_directory("C:\\TREE", &report), -1);
+    // The read-only file, and the two directories that stay for it.
+    EXPECT_EQ(report.failed, 3u);
+    EXPECT_STREQ(report.first, "KEPT\\LOCKED.TXT");
+    EXPECT_EQ(report.error, DOS_EACCES);
+    EXPECT_EQ(report.done, drives.xattrs() ? 7u : 6u);
     std::map<std::string, std::string> left = {{"KEPT", "<dir>"}, {"KEPT/LOCKED.TXT", "locked"}};
     EXPECT_EQ(tree_of(drives.host("C:\\TREE")), left);
 
@@ -408,6 +488,109 @@ TEST(delete_directory, entries_with_paths_too_long_stay_with_their_directories) 
     EXPECT_EQ(drives.read(dir + "\\" + long_name), "long");
     EXPECT_FALSE(drives.exists(dir + "\\SHORT"));
     EXPECT_EQ(delete_directory(("C:\\" + std::string(TREE_PATH_MAX, 'X')).c_str()), -1);
+}
+
+// A tree that does not fit: what was copied is whole, the rest is counted
+// and the first that did not fit is named; no file is left cut short.
+TEST(copy_directory, a_full_disk_stops_no_file_half_way_and_counts_what_was_not_copied) {
+    temp_drives drives;
+    small_disk disk(1024 * 1024);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << disk.why_not();
+    }
+    std::string e = std::string(1, drives.add_drive(disk.root())) + ":";
+    drives.make_dir("C:\\TREE");
+    std::string bytes = every_byte_value(100 * 1024);
+    const int files = 30;
+    for (int i = 0; i < files; ++i) {
+        drives.write("C:\\TREE\\F" + std::to_string(i), bytes);
+    }
+    tree_report report;
+    EXPECT_EQ(copy_directory("C:\\TREE", (e + "\\TREE").c_str(), &report), -1);
+    EXPECT_EQ(report.error, DOS_ENOSPC);
+    EXPECT_EQ(std::string(report.first).rfind("F", 0), 0u) << report.first;
+    auto copied = tree_of(disk.root() + "/TREE");
+    EXPECT_GT(copied.size(), 0u);
+    for (const auto &[name, contents] : copied) {
+        EXPECT_TRUE(contents == bytes) << name << " is not whole";
+    }
+    EXPECT_EQ(report.done, copied.size() + 1); // the files and the tree they are in
+    EXPECT_EQ(report.failed, files - copied.size());
+    EXPECT_EQ(report.bytes, copied.size() * bytes.size());
+}
+
+// What the walks tell their watch, and what a stop leaves: the file being
+// copied removed (the one it would replace as it was), what was done done.
+class stopping_watch : public tree_watch {
+  public:
+    explicit stopping_watch(int go_ons) : left_(go_ons) {}
+    void begin(const char *entry, uint64_t size) override {
+        begun.push_back(std::string(entry) + " " + std::to_string(size));
+    }
+    bool go_on(const tree_report &so_far) override {
+        bytes.push_back(so_far.bytes);
+        return left_-- != 0;
+    }
+    std::vector<std::string> begun;
+    std::vector<uint64_t> bytes;
+
+  private:
+    int left_;
+};
+
+TEST(tree_watch, hears_every_entry_and_block_and_a_stop_removes_the_file_being_copied) {
+    temp_drives drives;
+    const size_t block = 4 << 20;
+    std::string bytes = every_byte_value(2 * block + 100);
+    drives.write("C:\\BIG.BIN", bytes);
+    stopping_watch whole(-1); // never stops
+    tree_report report;
+    EXPECT_EQ(copy_file("C:\\BIG.BIN", "D:\\BIG.BIN", &report, &whole), 0);
+    EXPECT_EQ(whole.begun, std::vector<std::string>{" " + std::to_string(bytes.size())});
+    EXPECT_EQ(whole.bytes, (std::vector<uint64_t>{0, block, 2 * block}));
+    EXPECT_TRUE(drives.read("D:\\BIG.BIN") == bytes);
+
+    drives.write("D:\\OLD.BIN", "the old file");
+    for (const char *destination : {"D:\\OLD.BIN", "D:\\NEW.BIN"}) {
+        SCOPED_TRACE(destination);
+        stopping_watch stop(2); // after the second block
+        EXPECT_EQ(copy_file("C:\\BIG.BIN", destination, &report, &stop), -1);
+        EXPECT_TRUE(report.stopped);
+        EXPECT_STREQ(report.stopped_at, "");
+        EXPECT_EQ(report.bytes, 2 * block);
+        EXPECT_EQ(report.done + report.failed, 0u);
+    }
+    std::map<std::string, std::string> left = {{"BIG.BIN", bytes}, {"OLD.BIN", "the old file"}};
+    EXPECT_TRUE(tree_of(drives.root(1)) == left);
+}
+
+TEST(tree_watch, a_stopped_tree_keeps_what_was_copied_or_deleted_and_goes_no_further) {
+    temp_drives drives;
+    drives.make_dir("C:\\TREE");
+    for (int i = 0; i < 6; ++i) {
+        drives.write("C:\\TREE\\F" + std::to_string(i), "file " + std::to_string(i));
+    }
+    auto source = tree_of(drives.host("C:\\TREE"));
+    // One look before the tree, and one before each file (small enough for one block).
+    stopping_watch copy_stop(1 + 3);
+    tree_report report;
+    EXPECT_EQ(copy_directory("C:\\TREE", "D:\\TREE", &report, &copy_stop), -1);
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.done, 3u);
+    EXPECT_EQ(copy_stop.begun.size(), 5u); // the tree and four files, the last not copied
+    auto copied = tree_of(drives.host("D:\\TREE"));
+    EXPECT_EQ(copied.size(), 3u);
+    for (const auto &[name, contents] : copied) {
+        EXPECT_EQ(contents, source[name]);
+    }
+    EXPECT_NE(copied.count(std::string(report.stopped_at)), 1u) << report.stopped_at;
+    EXPECT_EQ(source.count(std::string(report.stopped_at)), 1u) << report.stopped_at;
+
+    stopping_watch delete_stop(1 + 2);
+    EXPECT_EQ(delete_directory("C:\\TREE", &report, &delete_stop), -1);
+    EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(report.done, 2u);
+    EXPECT_EQ(tree_of(drives.host("C:\\TREE")).size(), 4u);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
 // Paste and Delete on the disk, side by side with the host's own tools in
 // the same run: a copied 1 GiB file against `cp`, a tree of 10,000 small
 // files against `cp -r`, and the delete of such a tree against `rm -rf`.
-// Every copy starts with the written data on the disk (a sync outside the
-// timing) and its result is removed outside the timing.
+// The *_watched runs are the file manager's own: the progress window
+// watches them on a machine whose clock is the host's, so it opens after
+// half a second and is repainted as the copy goes on. Every copy starts
+// with the written data on the disk (a sync outside the timing) and its
+// result is removed outside the timing.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -16,7 +19,10 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/scripted_console.h"
+#include "progress.h"
 #include "treeops.h"
+#include "wm.h"
 
 extern char **environ;
 
@@ -83,6 +89,23 @@ scratch &drive() {
     return instance;
 }
 
+// A machine that waits for nothing and keeps the host's time.
+class host_clock_console : public scripted_console {
+  public:
+    uint32_t clock_ms() override { return pc_console::clock_ms(); }
+};
+
+// The screen the progress window is drawn on, set up once.
+void screen_for_progress() {
+    static host_clock_console *console = [] {
+        auto *machine = new host_clock_console;
+        drive();
+        wm_init();
+        return machine;
+    }();
+    (void)console;
+}
+
 void run_tool(std::vector<std::string> arguments) {
     std::vector<char *> argv;
     for (std::string &argument : arguments) {
@@ -119,6 +142,41 @@ void paste_copy_file(benchmark::State &state) {
 }
 BENCHMARK(paste_copy_file)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+void paste_copy_file_watched(benchmark::State &state) {
+    screen_for_progress();
+    const std::string copy = drive().host("COPY.BIN");
+    int shown = 0;
+    for (auto _ : state) {
+        progress watch("Paste", "Copying:", "BIG.BIN", PROGRESS_FILE, BIG_FILE);
+        if (copy_file("C:\\BIG.BIN", "C:\\COPY.BIN", nullptr, &watch) != 0) {
+            state.SkipWithError("copy_file failed");
+        }
+        shown += watch.shown() ? 1 : 0;
+        clean_up(state, copy);
+    }
+    state.counters["window_shown"] = shown;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * BIG_FILE));
+}
+BENCHMARK(paste_copy_file_watched)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// What the window costs a copy at each look (once per block of a file and
+// per entry of a tree): shown, and repainted a few times a second as the
+// host's time goes by.
+void progress_look(benchmark::State &state) {
+    screen_for_progress();
+    progress watch("Paste", "Copying:", "TREE", PROGRESS_TREE);
+    tree_report so_far;
+    while (!watch.shown()) {
+        watch.go_on(so_far);
+    }
+    for (auto _ : state) {
+        so_far.bytes += 4096;
+        ++so_far.done;
+        benchmark::DoNotOptimize(watch.go_on(so_far));
+    }
+}
+BENCHMARK(progress_look)->Unit(benchmark::kNanosecond)->MinTime(2.0);
+
 void cp_file(benchmark::State &state) {
     const std::string copy = drive().host("COPY.BIN");
     for (auto _ : state) {
@@ -140,6 +198,20 @@ void paste_copy_tree(benchmark::State &state) {
     state.counters["files"] = TREE_DIRECTORIES * FILES_PER_DIRECTORY;
 }
 BENCHMARK(paste_copy_tree)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void paste_copy_tree_watched(benchmark::State &state) {
+    screen_for_progress();
+    const std::string copy = drive().host("TREECOPY");
+    for (auto _ : state) {
+        progress watch("Paste", "Copying:", "TREE", PROGRESS_TREE);
+        if (copy_directory("C:\\TREE", "C:\\TREECOPY", nullptr, &watch) != 0) {
+            state.SkipWithError("copy_directory failed");
+        }
+        clean_up(state, copy);
+    }
+    state.counters["files"] = TREE_DIRECTORIES * FILES_PER_DIRECTORY;
+}
+BENCHMARK(paste_copy_tree_watched)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 void cp_r_tree(benchmark::State &state) {
     const std::string copy = drive().host("TREECOPY");

@@ -89,3 +89,53 @@ bool shell_session::screen_shows(const std::string &text) const {
     }
     return false;
 }
+
+namespace {
+
+std::string trimmed(const std::string &text) {
+    size_t begin = text.find_first_not_of(' ');
+    size_t end = text.find_last_not_of(' ');
+    return begin == std::string::npos ? "" : text.substr(begin, end - begin + 1);
+}
+
+} // namespace
+
+// The box stands at column 20, row 5, 40 x 15; its text fills the ten rows
+// below the title, 38 columns wide, and its Ok button sits under them.
+std::string shell_session::message_box_text() const {
+    if (console.text_at(20, 5, 1) != "┌" || console.text_at(59, 19, 1) != "┘" ||
+        console.text_at(40, 17, 2) != "Ok") {
+        return "";
+    }
+    std::string frame = console.text_at(20, 5, 40);
+    size_t open = frame.find("│");
+    size_t close = frame.rfind("│");
+    std::string title =
+        open != std::string::npos && close > open ? frame.substr(open + 3, close - open - 3) : "";
+    std::string text;
+    for (int row = 6; row < 16; ++row) {
+        std::string line = trimmed(console.text_at(21, row, 38));
+        if (!line.empty()) {
+            text += (text.empty() ? "" : " ") + line;
+        }
+    }
+    return title + ": " + text;
+}
+
+std::string without_blanks(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> without_blanks(const std::vector<std::string> &texts) {
+    std::vector<std::string> out;
+    for (const std::string &text : texts) {
+        out.push_back(without_blanks(text));
+    }
+    return out;
+}

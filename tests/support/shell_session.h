@@ -11,6 +11,9 @@
 #include "platform/scripted_console.h"
 #include "support/temp_drives.h"
 
+std::string without_blanks(const std::string &text);
+std::vector<std::string> without_blanks(const std::vector<std::string> &texts);
+
 class shell_session {
   public:
     explicit shell_session(int drives = 2);
@@ -36,6 +39,10 @@ class shell_session {
     void refresh();
 
     bool screen_shows(const std::string &text) const;
+    // The message box on the screen as "Title: text"; "" when none is
+    // shown. The text is wrapped at blanks and after punctuation: compare
+    // it without its blanks (without_blanks).
+    std::string message_box_text() const;
 
     temp_drives drives;
     scripted_console console;

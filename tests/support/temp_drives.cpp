@@ -26,6 +26,7 @@ temp_drives::temp_drives(int count) {
         roots_.push_back(dir);
         setting += std::string(setting.empty() ? "" : ";") + static_cast<char>('C' + i) + "=" + dir;
     }
+    owned_ = roots_.size();
     xattrs_ = supports_xattrs(roots_[0]);
     if (dos_map_drives(setting.c_str()) != 0) {
         throw std::runtime_error("cannot map the temporary drives");
@@ -39,9 +40,21 @@ temp_drives::~temp_drives() {
     if (dos_map_drives(std::getenv("KESTREL_DRIVES")) != 0) {
         dos_map_drives(nullptr);
     }
-    for (const std::string &dir : roots_) {
-        remove_tree(dir);
+    for (size_t i = 0; i < owned_; ++i) {
+        remove_tree(roots_[i]);
     }
+}
+
+char temp_drives::add_drive(const std::string &root) {
+    roots_.push_back(root);
+    std::string setting;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        setting += std::string(i == 0 ? "" : ";") + static_cast<char>('C' + i) + "=" + roots_[i];
+    }
+    if (dos_map_drives(setting.c_str()) != 0) {
+        throw std::runtime_error("cannot map the added drive");
+    }
+    return static_cast<char>('C' + roots_.size() - 1);
 }
 
 std::string temp_drives::host(const std::string &dos_path) const {

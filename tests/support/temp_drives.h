@@ -19,6 +19,10 @@ class temp_drives {
     // Host path of a DOS path ("C:\a\b.txt"), made without the DOS layer.
     std::string host(const std::string &dos_path) const;
 
+    // One more drive on a host directory the caller keeps (a small disk):
+    // mapped after the others, its letter returned.
+    char add_drive(const std::string &root);
+
     // Host-level helpers on DOS paths, for setting up and checking.
     void write(const std::string &dos_path, const std::string &contents) const;
     std::string read(const std::string &dos_path) const; // "" when missing
@@ -32,6 +36,7 @@ class temp_drives {
 
   private:
     std::vector<std::string> roots_;
+    size_t owned_ = 0; // the first roots, made here and removed at the end
     std::string saved_cwd_;
     bool xattrs_ = false;
 };

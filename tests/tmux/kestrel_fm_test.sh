@@ -1,7 +1,7 @@
 #!/bin/sh
 # The file manager as a user drives it, under three terminal types: shown
 # from the desktop menu and made active with F6, its lists worked with the
-# mouse and the keys, a file copied on one drive and pasted on another
+# mouse and the keys (one click on an entry only chooses it), a file copied on one drive and pasted on another
 # (checked on disk), a command run from the desktop that writes a file
 # where the file manager left the user, and Quit giving the terminal back.
 # Argument: the build directory (it holds kestrel).
@@ -35,9 +35,17 @@ for term in $terms; do
     tm capture-pane -p -e -t "$pane" | grep -F "<DIR>  SRC" | grep -qF "[47m<DIR>" ||
         fail "the file list's cursor row is not highlighted"
 
-    # A click on SRC, the root's first entry, opens it at once.
+    # A click on SRC, the root's first entry, only chooses it; a second
+    # click opens it. (The View menu, opened and closed after the first
+    # click, shows that the click has been taken.)
     click 9 "$(row_of "<DIR>  SRC")"
-    wait_for "│ C:\\SRC " "the directory entered by a click"
+    click 19 5
+    wait_for "│ Refresh " "the View menu after one click"
+    keys Escape
+    wait_gone "│ Refresh " "the View menu closed"
+    pane_has "$pane" "│ C:\\SRC " && fail "one click on the first entry opened it"
+    click 9 "$(row_of "<DIR>  SRC")"
+    wait_for "│ C:\\SRC " "the directory entered by a second click"
     wait_for "<FILE> DATA.TXT" "the listing of SRC"
 
     # The click left the keyboard with the file list: its cursor keys
