@@ -105,16 +105,17 @@ row_out() {
 
 # ------------------------------------------------------- the file manager
 
-# A directory of 100,000 empty files (BIG) and one of 10 (SMALL), each the
-# only entry of its parent, so every program starts with it under its cursor.
+# A directory of 100,000 empty files (BIG) and one of 10 (SMALL), each in
+# a parent of its own beside an empty ZZZ, which the programs that sort
+# list after it, so that they start with it under their cursor.
 make_directories() {
-    mkdir -p "$work/big/BIG" "$work/small/SMALL" "$work/home"
+    mkdir -p "$work/big/BIG" "$work/small/SMALL" "$work/big/ZZZ" "$work/small/ZZZ" "$work/home"
     (cd "$work/big/BIG" && seq -f 'ENTRY%g.TXT' 0 $((BIG_ENTRIES - 1)) | xargs touch)
     (cd "$work/small/SMALL" && seq -f 'ENTRY%g.TXT' 0 9 | xargs touch)
 }
 
 # open_in KIND PARENT ENTRY: the program in an 80x25 pane in PARENT, its
-# cursor on ENTRY, the only entry there; sets pane and pid.
+# cursor on ENTRY, ready for Enter to open it; sets pane and pid.
 open_in() {
     local kind=$1 parent=$2 entry=$3
     tm kill-session -t "$kind" 2>/dev/null
@@ -126,8 +127,15 @@ open_in() {
         keys i
         wait_for "│ File Manager │" "the applications menu" || return 1
         keys Enter
-        wait_for "<DIR>  " "the file manager's listing" || return 1
+        wait_for "<DIR>  $entry" "the file manager's listing" || return 1
         keys F6 Tab Tab
+        # The entry chosen once (its attributes shown), so that Enter opens
+        # it: kestrel lists in the directory's own order.
+        if [ "$(row_of "<DIR>  $entry")" -lt "$(row_of "<DIR>  ZZZ")" ]; then
+            keys Down Up
+        else
+            keys Down
+        fi
         ;;
     nnn)
         open_pane nnn "$env nnn"
