@@ -509,19 +509,6 @@ void terminal_display::draw(const terminal_frame &frame) {
 
 namespace {
 
-void append_utf8(std::string &out, char32_t glyph) {
-    if (glyph < 0x80) {
-        out += static_cast<char>(glyph);
-    } else if (glyph < 0x800) {
-        out += static_cast<char>(0xC0 | (glyph >> 6));
-        out += static_cast<char>(0x80 | (glyph & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (glyph >> 12));
-        out += static_cast<char>(0x80 | ((glyph >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (glyph & 0x3F));
-    }
-}
-
 // Blanks erased in one step rather than written, from this many on (the
 // step and the move after it cost about as much as this many blanks).
 constexpr int ERASE_LEAST = 8;
@@ -578,7 +565,7 @@ void terminal_display::draw_direct(const terminal_frame &frame) {
                 continue;
             }
             shown[column] = look;
-            append_utf8(out, glyph);
+            cp437_append_utf8(out, &ch, 1);
             // After the last column the terminal holds the wrap: the next
             // cell is addressed again.
             bool one_cell = glyph < 0x80 || wcwidth(static_cast<wchar_t>(glyph)) == 1;
