@@ -127,15 +127,19 @@ std::string host_charset() {
             return "";
         }
         std::string charset(dot + 1, std::strcspn(dot + 1, "@"));
-        std::string folded;
-        for (char c : charset) {
-            if (c != '-' && c != '_') {
-                folded += static_cast<char>(c | 0x20);
-            }
-        }
-        return folded == "utf8" ? "" : charset;
+        return is_utf8_charset(charset) ? "" : charset;
     }
     return "";
+}
+
+bool is_utf8_charset(const std::string &name) {
+    std::string folded;
+    for (char c : name) {
+        if (c != '-' && c != '_') {
+            folded += static_cast<char>(c | 0x20);
+        }
+    }
+    return folded.empty() || folded == "utf8";
 }
 
 namespace {

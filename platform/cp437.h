@@ -26,6 +26,10 @@ void cp437_append_utf8(std::string &out, const uint8_t *bytes, int count);
 // LANG may well be a message catalog language ("de"), which names none.
 std::string host_charset();
 
+// Does a character set's name, as a locale or iconv spells it ("UTF-8",
+// "utf8"), name UTF-8? An empty name does too.
+bool is_utf8_charset(const std::string &name);
+
 // Append console text in the host's character set: bytes below 80h as they
 // are (the console's control characters keep their meaning), the others as
 // their glyphs in UTF-8, or in the locale's own character set where it

@@ -51,16 +51,6 @@ host_set &current_set() {
     return names_set;
 }
 
-bool is_utf8_name(const std::string &charset) {
-    std::string folded;
-    for (char c : charset) {
-        if (c != '-' && c != '_') {
-            folded += static_cast<char>(c | 0x20);
-        }
-    }
-    return folded.empty() || folded == "utf8";
-}
-
 // The whole text through a converter; false at a byte sequence it cannot
 // take, or one cut short.
 bool convert(iconv_t converter, const char *in, size_t length, std::string &out) {
@@ -502,7 +492,7 @@ const std::string *named_last(const std::string &parent, std::string_view text, 
 bool set_charset(const char *name) {
     names_set.close();
     names_set.chosen = true;
-    if (name == nullptr || is_utf8_name(name)) {
+    if (name == nullptr || is_utf8_charset(name)) {
         return true;
     }
     names_set.to_utf8 = iconv_open("UTF-8", name);
