@@ -52,8 +52,10 @@ host_set &current_set() {
 }
 
 // The whole text through a converter; false at a byte sequence it cannot
-// take, or one cut short.
-bool convert(iconv_t converter, const char *in, size_t length, std::string &out) {
+// take, or one cut short. Lenient, such a byte is left out and the rest
+// goes on.
+bool convert(iconv_t converter, const char *in, size_t length, std::string &out,
+             bool lenient = false) {
     iconv(converter, nullptr, nullptr, nullptr, nullptr);
     out.clear();
     char *from = const_cast<char *>(in);
@@ -65,37 +67,21 @@ bool convert(iconv_t converter, const char *in, size_t length, std::string &out)
         size_t done = iconv(converter, &from, &left, &to, &room);
         out.append(block, static_cast<size_t>(to - block));
         if (done == static_cast<size_t>(-1) && errno != E2BIG) {
-            return false;
-        }
-    }
-    char *to = block;
-    size_t room = sizeof block;
-    if (iconv(converter, nullptr, nullptr, &to, &room) == static_cast<size_t>(-1)) {
-        return false;
-    }
-    out.append(block, static_cast<size_t>(to - block));
-    return true;
-}
-
-// As far as it goes: a byte the converter cannot take is left out.
-std::string convert_leniently(iconv_t converter, const char *in, size_t length) {
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    std::string out;
-    char *from = const_cast<char *>(in);
-    size_t left = length;
-    char block[256];
-    while (left > 0) {
-        char *to = block;
-        size_t room = sizeof block;
-        size_t done = iconv(converter, &from, &left, &to, &room);
-        out.append(block, static_cast<size_t>(to - block));
-        if (done == static_cast<size_t>(-1) && errno != E2BIG) {
+            if (!lenient) {
+                return false;
+            }
             ++from;
             --left;
             iconv(converter, nullptr, nullptr, nullptr, nullptr);
         }
     }
-    return out;
+    char *to = block;
+    size_t room = sizeof block;
+    if (iconv(converter, nullptr, nullptr, &to, &room) == static_cast<size_t>(-1)) {
+        return lenient;
+    }
+    out.append(block, static_cast<size_t>(to - block));
+    return true;
 }
 
 // ------------------------------------------------------ characters
@@ -195,7 +181,7 @@ void append_representable(std::string &out, const char *host, size_t length) {
     host_set &set = current_set();
     std::string converted;
     if (!set.name.empty()) {
-        converted = convert_leniently(set.to_utf8, host, length);
+        convert(set.to_utf8, host, length, converted, true);
         host = converted.data();
         length = converted.size();
     }
