@@ -90,6 +90,10 @@ bool cp437_from_unicode(char32_t code, uint8_t &byte) {
     return true;
 }
 
+bool cp437_extended_from_unicode(char32_t code, uint8_t &byte) {
+    return code >= 0x80 && cp437_from_unicode(code, byte) && byte >= 0x80;
+}
+
 char32_t cp437_to_unicode(uint8_t byte) {
     return glyphs[byte];
 }
@@ -203,7 +207,7 @@ bool cp437_single_byte_input(const std::string &charset, uint8_t (&table)[128]) 
             out_left == 0;
         char32_t unicode =
             static_cast<char32_t>(code[0] | code[1] << 8 | code[2] << 16 | code[3] << 24);
-        if (!converted || unicode < 0x80 || !cp437_from_unicode(unicode, dos) || dos < 0x80) {
+        if (!converted || !cp437_extended_from_unicode(unicode, dos)) {
             dos = 0;
         }
         table[b - 0x80] = dos;

@@ -14,6 +14,11 @@ char32_t cp437_to_unicode(uint8_t byte);
 // false when code page 437 has no such glyph.
 bool cp437_from_unicode(char32_t code, uint8_t &byte);
 
+// A character beyond ASCII as a letter of text or a typed key: the byte
+// from 80h up whose glyph it is. The glyphs of the control bytes and of
+// 7Fh stand for those bytes, which are no letters (U+263A is none here).
+bool cp437_extended_from_unicode(char32_t code, uint8_t &byte);
+
 // The UTF-8 form of one byte's glyph (one to three bytes, never a control).
 std::string cp437_to_utf8(uint8_t byte);
 

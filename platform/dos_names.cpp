@@ -586,7 +586,7 @@ std::string dos_text(const char *host) {
         }
         if (code < 0x80) {
             out += static_cast<char>(code);
-        } else if (cp437_from_unicode(code, byte) && byte >= 0x80) {
+        } else if (cp437_extended_from_unicode(code, byte)) {
             out += static_cast<char>(byte);
         } else {
             return host;

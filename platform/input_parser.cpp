@@ -146,13 +146,6 @@ bool opens_string(uint8_t b) {
     return b == ']' || b == 'P' || b == '_' || b == '^' || b == 'X';
 }
 
-// A typed character beyond ASCII as the code page byte a national DOS
-// keyboard driver gives for it; the glyphs of the control bytes and of 7Fh
-// are not typed (those bytes are keys of their own).
-bool unicode_to_cp437(char32_t code, uint8_t &byte) {
-    return code >= 0x80 && cp437_from_unicode(code, byte) && byte >= 0x80;
-}
-
 } // namespace
 
 void input_parser::feed(const uint8_t *bytes, size_t count) {
@@ -568,7 +561,7 @@ size_t input_parser::utf8(const uint8_t *p, size_t n, bool flush) {
     }
     static const char32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
     uint8_t byte = 0;
-    if (code >= smallest[length] && code <= 0x10FFFF && unicode_to_cp437(code, byte)) {
+    if (code >= smallest[length] && code <= 0x10FFFF && cp437_extended_from_unicode(code, byte)) {
         emit({byte, 0x00});
     }
     return length;
