@@ -223,14 +223,6 @@ const std::string &drive_cwd_host(int drive) {
     return drives[drive - 1].cwd_host;
 }
 
-std::string host_of(int drive, const std::string &path) {
-    location where;
-    if (resolve((dos_text(drive, path)).c_str(), where)) {
-        return where.host;
-    }
-    return drives[drive - 1].root;
-}
-
 // Each name is turned into its host name where it is met, in the host
 // directory reached so far, so a stand-in is looked up where it stands.
 bool resolve(const char *dos_path, location &out, bool creating) {

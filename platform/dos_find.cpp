@@ -78,6 +78,16 @@ struct entry_info {
 
 constexpr unsigned EVERYTHING = 0xFFFF; // every attribute bit, size and time
 
+// A DOS path and a host path with a name below them, the root's own
+// separator not doubled.
+std::string dos_path_below(const std::string &path, const char *name) {
+    return path + (path == "\\" ? "" : "\\") + name;
+}
+
+std::string host_path_below(const std::string &host, const char *name) {
+    return host + (host.back() == '/' ? "" : "/") + name;
+}
+
 // A directory being read, with where it lies for the entries' status. An
 // entry costs at most one status query and one read of its extended
 // attribute, both relative to the open directory, and nothing from the heap.
@@ -97,8 +107,8 @@ struct directory_reader {
     bool open_in(const directory_reader &parent, const char *host_name, const char *name) {
         dos_host::location at;
         at.drive = parent.drive;
-        at.path = parent.path + (parent.path == "\\" ? "" : "\\") + name;
-        at.host = parent.host + "/" + host_name;
+        at.path = dos_path_below(parent.path, name);
+        at.host = host_path_below(parent.host, host_name);
         int fd =
             openat(dirfd(parent.dir), host_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         DIR *opened = fd >= 0 ? fdopendir(fd) : nullptr;
@@ -116,8 +126,8 @@ struct directory_reader {
         host = at.host;
         drive = at.drive;
         path = at.path;
-        std::string parent = path.substr(0, path.find_last_of('\\'));
-        parent_host = dos_host::host_of(drive, parent.empty() ? "\\" : parent);
+        size_t slash = host.find_last_of('/');
+        parent_host = path == "\\" ? host : host.substr(0, slash == 0 ? 1 : slash);
         place = {};
         place.fd = dirfd(dir);
         place.host = &host;
@@ -481,7 +491,7 @@ int dos_rmdir_entry(dos_dir *dir) {
         return -1;
     }
     const directory_reader &reader = dir->reader;
-    std::string path = reader.path + (reader.path == "\\" ? "" : "\\") + dir->entry.name;
+    std::string path = dos_path_below(reader.path, dir->entry.name);
     const std::string &cwd = dos_host::drive_cwd(reader.drive);
     if (cwd == path || cwd.compare(0, path.size() + 1, path + "\\") == 0) {
         dos_host::set_error(DOS_EACCES);

@@ -31,10 +31,6 @@ const std::string &drive_root(int drive); // host directory of the drive's root
 const std::string &drive_cwd(int drive);  // DOS path from the root, "\..."
 const std::string &drive_cwd_host(int drive); // the host directory it names
 
-// Host path of a location on a drive ("\a\b" -> root + "/a/b", each name
-// in its host form).
-std::string host_of(int drive, const std::string &path);
-
 // Resolve a DOS path against the current drive and directories. ".."
 // stops at the drive's root; a name holding ":" or a control character
 // fails (DOS_EINVAL). Names are taken in code page 437 and the host path
