@@ -136,4 +136,9 @@ void set_error(int dos_error) {
     dos_errno = dos_error;
 }
 
+int host_failure() {
+    set_host_error(errno);
+    return -1;
+}
+
 } // namespace dos_host

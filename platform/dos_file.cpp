@@ -22,11 +22,6 @@ const char *last_name(const std::string &host) {
     return host.c_str() + (slash == std::string::npos ? 0 : slash + 1);
 }
 
-int host_failure() {
-    dos_host::set_host_error(errno);
-    return -1;
-}
-
 int open_host(const std::string &host, int flags) {
     int fd;
     do {
@@ -384,7 +379,7 @@ int dos_unlink(const char *path) {
     }
     struct stat status;
     if (lstat(where.host.c_str(), &status) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     // A link goes as a link, whatever it points at; the target is untouched.
     if (!S_ISLNK(status.st_mode)) {
@@ -395,7 +390,7 @@ int dos_unlink(const char *path) {
         }
     }
     if (unlink(where.host.c_str()) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }
@@ -446,7 +441,7 @@ int dos_rename(const char *from, const char *to) {
         return -1;
     }
     if (rename_no_replace(source.host, target.host) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }
@@ -462,7 +457,7 @@ int dos_replacefile(const char *completed, const char *target) {
     }
     struct stat status;
     if (lstat(from.host.c_str(), &status) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     if (!S_ISREG(status.st_mode)) {
         dos_host::set_error(S_ISLNK(status.st_mode) ? DOS_ELOOP : DOS_EACCES);
@@ -470,9 +465,9 @@ int dos_replacefile(const char *completed, const char *target) {
     }
     if (lstat(to.host.c_str(), &status) != 0) {
         if (errno != ENOENT) {
-            return host_failure();
+            return dos_host::host_failure();
         }
-        return rename_no_replace(from.host, to.host) == 0 ? 0 : host_failure();
+        return rename_no_replace(from.host, to.host) == 0 ? 0 : dos_host::host_failure();
     }
     // What a link leads to is never replaced, and neither is the link: the
     // caller asked for a file there, not for a new target of a link.
@@ -489,7 +484,7 @@ int dos_replacefile(const char *completed, const char *target) {
     // written over would.
     chmod(from.host.c_str(), status.st_mode & 07777);
     if (rename(from.host.c_str(), to.host.c_str()) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }
@@ -500,7 +495,7 @@ int dos_mkdir(const char *path) {
         return -1;
     }
     if (mkdir(where.host.c_str(), 0777) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }
@@ -519,7 +514,7 @@ int dos_rmdir(const char *path) {
         return -1;
     }
     if (rmdir(where.host.c_str()) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }

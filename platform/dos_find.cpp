@@ -417,11 +417,6 @@ bool has_entry(const dos_dir *dir) {
     return true;
 }
 
-int host_failure() {
-    dos_host::set_host_error(errno);
-    return -1;
-}
-
 } // namespace
 
 dos_dir *dos_opendir_entry(dos_dir *dir) {
@@ -465,7 +460,7 @@ int dos_unlink_entry(dos_dir *dir) {
             return -1;
         }
         if (fstatat(at, name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            return host_failure();
+            return dos_host::host_failure();
         }
         if (!S_ISLNK(status.st_mode)) {
             uint8_t attributes =
@@ -480,7 +475,7 @@ int dos_unlink_entry(dos_dir *dir) {
         }
     }
     if (unlinkat(at, name, 0) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }
@@ -498,7 +493,7 @@ int dos_rmdir_entry(dos_dir *dir) {
         return -1;
     }
     if (unlinkat(dirfd(dir->reader.dir), dir->last_host, AT_REMOVEDIR) != 0) {
-        return host_failure();
+        return dos_host::host_failure();
     }
     return 0;
 }

@@ -21,6 +21,9 @@ struct location {
 // Set dos_errno from a host errno value; set_error takes a DOS one.
 void set_host_error(int host_errno);
 void set_error(int dos_error);
+// dos_errno from the host's errno, and -1: how a service that failed on
+// the host returns.
+int host_failure();
 int dos_error_of(int host_errno);
 
 // The drive map, read from KESTREL_DRIVES on first use.
