@@ -215,12 +215,13 @@ const std::string &drive_root(int drive) {
     return drives[drive - 1].root;
 }
 
-const std::string &drive_cwd(int drive) {
-    return drives[drive - 1].cwd;
-}
-
 const std::string &drive_cwd_host(int drive) {
     return drives[drive - 1].cwd_host;
+}
+
+bool holds_current_directory(int drive, const std::string &path) {
+    const std::string &cwd = drives[drive - 1].cwd;
+    return cwd == path || cwd.compare(0, path.size() + 1, path + "\\") == 0;
 }
 
 // Each name is turned into its host name where it is met, in the host

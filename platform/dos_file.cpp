@@ -506,10 +506,7 @@ int dos_rmdir(const char *path) {
         return -1;
     }
     // A drive's root and a directory some drive stands in (or below) stay.
-    const std::string &cwd = dos_host::drive_cwd(where.drive);
-    bool in_use = where.path == "\\" || cwd == where.path ||
-                  cwd.compare(0, where.path.size() + 1, where.path + "\\") == 0;
-    if (in_use) {
+    if (where.path == "\\" || dos_host::holds_current_directory(where.drive, where.path)) {
         dos_host::set_error(DOS_EACCES);
         return -1;
     }

@@ -486,9 +486,8 @@ int dos_rmdir_entry(dos_dir *dir) {
         return -1;
     }
     const directory_reader &reader = dir->reader;
-    std::string path = dos_path_below(reader.path, dir->entry.name);
-    const std::string &cwd = dos_host::drive_cwd(reader.drive);
-    if (cwd == path || cwd.compare(0, path.size() + 1, path + "\\") == 0) {
+    if (dos_host::holds_current_directory(reader.drive,
+                                          dos_path_below(reader.path, dir->entry.name))) {
         dos_host::set_error(DOS_EACCES);
         return -1;
     }

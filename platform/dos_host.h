@@ -30,9 +30,10 @@ int dos_error_of(int host_errno);
 void ensure_map();
 bool drive_mapped(int drive);
 int current_drive();
-const std::string &drive_root(int drive); // host directory of the drive's root
-const std::string &drive_cwd(int drive);  // DOS path from the root, "\..."
-const std::string &drive_cwd_host(int drive); // the host directory it names
+const std::string &drive_root(int drive);     // host directory of the drive's root
+const std::string &drive_cwd_host(int drive); // host directory of its current directory
+// Is the drive's current directory (a DOS path from its root) this one, or below it?
+bool holds_current_directory(int drive, const std::string &path);
 
 // Resolve a DOS path against the current drive and directories. ".."
 // stops at the drive's root; a name holding ":" or a control character
