@@ -141,10 +141,6 @@ std::string host_cwd() {
     return buffer.data();
 }
 
-bool enter_host_dir(const std::string &host) {
-    return dos_host::change_working_directory(host.c_str());
-}
-
 // A name appended to a host path, and the last one taken off again (never
 // the root's own "/").
 void push_host(std::string &path, const std::string &name) {
@@ -371,7 +367,7 @@ int dos_map_drives(const char *setting) {
                 current = d;
             }
         }
-        enter_host_dir(drives[current - 1].root);
+        dos_host::change_working_directory(drives[current - 1].root.c_str());
     }
     pc_update_equipment();
     return 0;
@@ -393,9 +389,9 @@ unsigned dos_setdrive(unsigned drive) {
     int wanted = static_cast<int>(drive);
     if (drive <= DOS_DRIVES && dos_host::drive_mapped(wanted) && wanted != current) {
         drive_entry &entry = drives[wanted - 1];
-        if (enter_host_dir(entry.cwd_host)) {
+        if (dos_host::change_working_directory(entry.cwd_host.c_str())) {
             current = wanted;
-        } else if (enter_host_dir(entry.root)) {
+        } else if (dos_host::change_working_directory(entry.root.c_str())) {
             // its directory went away; the drive is entered at its root
             entry.set_cwd("\\", entry.root);
             current = wanted;
