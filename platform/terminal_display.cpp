@@ -437,11 +437,25 @@ void terminal_display::show_cursor(int shape) {
     }
 }
 
+// Is the frame's cursor on a cell of the screen that the terminal shows?
+bool terminal_display::cursor_on_screen(const terminal_frame &frame) const {
+    return frame.cursor_row >= 0 && frame.cursor_row < frame.rows && frame.cursor_row < rows_ &&
+           frame.cursor_column >= 0 && frame.cursor_column < frame.columns &&
+           frame.cursor_column < columns_;
+}
+
+// What gives the cursor its shape once more where ncurses showed it anew
+// (and reset it), "" where nothing is due.
+std::string terminal_display::restyle_text() {
+    if (!restyle_cursor_) {
+        return "";
+    }
+    restyle_cursor_ = false;
+    return tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4); // steady block, underline
+}
+
 void terminal_display::place_cursor(const terminal_frame &frame) {
-    bool on_screen = frame.cursor_row >= 0 && frame.cursor_row < frame.rows &&
-                     frame.cursor_row < rows_ && frame.cursor_row != notice_row_ &&
-                     frame.cursor_column >= 0 && frame.cursor_column < frame.columns &&
-                     frame.cursor_column < columns_;
+    bool on_screen = cursor_on_screen(frame) && frame.cursor_row != notice_row_;
     int shape = on_screen ? frame.cursor_shape : 0;
     if (shape != cursor_shape_) {
         cursor_shape_ = shape;
@@ -494,14 +508,9 @@ void terminal_display::draw(const terminal_frame &frame) {
     place_cursor(frame);
     wnoutrefresh(stdscr);
     doupdate();
-    std::string tail;
-    if (restyle_cursor_) {
-        tail = tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4); // steady block, underline
-        restyle_cursor_ = false;
-    }
     // A frame drawn in colours alone keeps them rather than going back to normal.
     bool keep = zero_pair_ != 0 && !frame.blink && !normal_text_.empty();
-    forward(tail, keep);
+    forward(restyle_text(), keep);
     direct_foreground_ = direct_background_ = -1; // as ncurses left them
     cursor_row_ = frame.cursor_row;
     cursor_column_ = frame.cursor_column;
@@ -512,6 +521,10 @@ namespace {
 // Blanks erased in one step rather than written, from this many on (the
 // step and the move after it cost about as much as this many blanks).
 constexpr int ERASE_LEAST = 8;
+
+bool pointer_on(const terminal_frame &frame, int row, int column) {
+    return frame.pointer && row == frame.pointer_row && column == frame.pointer_column;
+}
 
 } // namespace
 
@@ -531,7 +544,7 @@ void terminal_display::draw_direct(const terminal_frame &frame) {
         for (int column = 0; column < columns; ++column) {
             uint8_t ch = cells[column * 2];
             uint8_t attr = cells[column * 2 + 1];
-            if (frame.pointer && row == frame.pointer_row && column == frame.pointer_column) {
+            if (pointer_on(frame, row, column)) {
                 attr ^= 0x77; // the pointer inverts the cell it is on
             }
             uint32_t look = ch | (attr << 8);
@@ -551,8 +564,7 @@ void terminal_display::draw_direct(const terminal_frame &frame) {
             if (glyph == ' ' && !erase_text_.empty()) {
                 while (column + run < columns && cells[(column + run) * 2 + 1] == attr &&
                        cp437_to_unicode(cells[(column + run) * 2]) == ' ' &&
-                       !(frame.pointer && row == frame.pointer_row &&
-                         column + run == frame.pointer_column)) {
+                       !pointer_on(frame, row, column + run)) {
                     ++run;
                 }
             }
@@ -600,17 +612,14 @@ void terminal_display::set_direct_colours(std::string &out, uint8_t attr) {
 // shape goes through ncurses (which keeps its own account of it), its place
 // is addressed directly when it shows.
 void terminal_display::place_direct_cursor(const terminal_frame &frame, std::string &out) {
-    bool on_screen = frame.cursor_row >= 0 && frame.cursor_row < frame.rows &&
-                     frame.cursor_row < rows_ && frame.cursor_column >= 0 &&
-                     frame.cursor_column < frame.columns && frame.cursor_column < columns_;
-    int shape = on_screen ? frame.cursor_shape : 0;
+    int shape = cursor_on_screen(frame) ? frame.cursor_shape : 0;
     bool moved =
         !out.empty() || frame.cursor_row != cursor_row_ || frame.cursor_column != cursor_column_;
     if (shape != cursor_shape_) {
         cursor_shape_ = shape;
         show_cursor(shape);
-        std::string shown = take_written();
-        out.insert(0, shown);
+        size_t shown = take_written();
+        out.insert(0, buffer_.data(), shown);
         moved = true;
     }
     if (shape != 0 && moved) {
@@ -619,21 +628,21 @@ void terminal_display::place_direct_cursor(const terminal_frame &frame, std::str
     }
     cursor_row_ = frame.cursor_row;
     cursor_column_ = frame.cursor_column;
-    if (restyle_cursor_) {
-        out += tiparm(cursor_style_.c_str(), cursor_shape_ == 2 ? 2 : 4); // steady block, underline
-        restyle_cursor_ = false;
-    }
+    out += restyle_text();
 }
 
-// What ncurses has written into the memory file since it was last taken out.
-std::string terminal_display::take_written() {
+// What ncurses has written into the memory file since it was last taken
+// out, into buffer_ from its start; its length.
+size_t terminal_display::take_written() {
     std::fflush(render_file_);
     off_t end = lseek(render_fd_, 0, SEEK_CUR);
-    std::string text(end > 0 ? static_cast<size_t>(end) : 0, '\0');
-    ssize_t got = end > 0 ? pread(render_fd_, text.data(), text.size(), 0) : 0;
-    lseek(render_fd_, 0, SEEK_SET);
-    text.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return text;
+    size_t size = end > 0 ? static_cast<size_t>(end) : 0;
+    buffer_.resize(size);
+    ssize_t got = size > 0 ? pread(render_fd_, buffer_.data(), size, 0) : 0;
+    if (size > 0 && lseek(render_fd_, 0, SEEK_SET) != 0) {
+        got = -1;
+    }
+    return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
 void terminal_display::draw_cells(const terminal_frame &frame) {
@@ -648,7 +657,7 @@ void terminal_display::draw_cells(const terminal_frame &frame) {
         for (int column = 0; column < columns; ++column) {
             uint8_t ch = cells[column * 2];
             uint8_t attr = cells[column * 2 + 1];
-            if (frame.pointer && row == frame.pointer_row && column == frame.pointer_column) {
+            if (pointer_on(frame, row, column)) {
                 attr ^= 0x77; // the pointer inverts the cell it is on
             }
             uint32_t look = ch | (attr << 8) | (frame.blink ? 0x10000u : 0u);
@@ -690,21 +699,14 @@ void terminal_display::append(const std::string &text) {
 // with `tail` after it; with keep_colours, without the return to normal
 // attributes that ends it.
 void terminal_display::forward(const std::string &tail, bool keep_colours) {
-    std::fflush(render_file_);
-    off_t end = lseek(render_fd_, 0, SEEK_CUR);
-    size_t size = end > 0 ? static_cast<size_t>(end) : 0;
-    buffer_.resize(size + tail.size());
-    ssize_t got = size > 0 ? pread(render_fd_, buffer_.data(), size, 0) : 0;
-    if (size > 0 && lseek(render_fd_, 0, SEEK_SET) != 0) {
-        got = -1;
-    }
-    size = got > 0 ? static_cast<size_t>(got) : 0;
+    size_t size = take_written();
     size_t normal = normal_text_.size();
     if (keep_colours && normal > 0 && size >= normal &&
         std::memcmp(buffer_.data() + size - normal, normal_text_.data(), normal) == 0) {
         size -= normal;
         colours_kept_ = true;
     }
+    buffer_.resize(size + tail.size());
     std::memcpy(buffer_.data() + size, tail.data(), tail.size());
     last_write_ = size + tail.size();
     if (last_write_ > 0) {

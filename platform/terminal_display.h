@@ -76,6 +76,8 @@ class terminal_display {
     void choose_cursor_style(const char *term);
     void show_cursor(int shape);
     void put_cell(int row, int column, uint8_t ch, uint8_t attr, bool blink);
+    bool cursor_on_screen(const terminal_frame &frame) const;
+    std::string restyle_text();
     void place_cursor(const terminal_frame &frame);
     void draw_cells(const terminal_frame &frame);
     void draw_size_notice(const terminal_frame &frame);
@@ -85,7 +87,7 @@ class terminal_display {
     void draw_direct(const terminal_frame &frame);
     void set_direct_colours(std::string &out, uint8_t attr);
     void place_direct_cursor(const terminal_frame &frame, std::string &out);
-    std::string take_written();
+    size_t take_written();
     void append(const std::string &text);
     void reset_kept_colours();
 
