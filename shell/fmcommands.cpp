@@ -115,9 +115,7 @@ void change_attribute(const menuitem *item, unsigned bit) {
     const char *command = fm_edit_items[FM_EDIT_ATTRIBUTES].label;
     unsigned attributes = 0;
     bool read = dos_getfileattr(name, &attributes) == 0;
-    if (!read) {
-        notice.set(command, FM_CANNOT_CHANGE, name, fm_error_text(dos_errno));
-    } else if (dos_setfileattr(name, checked(item) ? attributes | bit : attributes & ~bit) != 0) {
+    if (!read || dos_setfileattr(name, checked(item) ? attributes | bit : attributes & ~bit) != 0) {
         notice.set(command, FM_CANNOT_CHANGE, name, fm_error_text(dos_errno));
     }
     std::free(name);
