@@ -391,25 +391,32 @@ class tree_delete {
 
     bool start(const char *path) { return path_.set(path); }
 
-    // Empties the directory at path_ and removes it; false when it stays.
-    bool remove_tree() {
+    // Empties the directory at path_ and removes it.
+    void remove_tree() {
         dos_dir *dir = dos_opendir(path_.text);
-        int unreadable = dir == nullptr ? dos_errno : 0;
-        if (dir != nullptr) {
-            empty(dir);
-        }
-        if (run_.stopped()) {
-            return false;
-        }
-        if (dos_rmdir(path_.text) != 0) {
-            run_.failed(path_.below_top(), unreadable != 0 ? unreadable : dos_errno);
-            return false;
-        }
-        run_.done();
-        return true;
+        empty_and_remove(dir, dir == nullptr ? dos_errno : 0,
+                         [this] { return dos_rmdir(path_.text); });
     }
 
   private:
+    // Empties a directory the walk opened (none where it could not be,
+    // unreadable saying why) and removes it with remove; it stays where
+    // that fails or the walk was stopped.
+    template <typename Remove>
+    void empty_and_remove(dos_dir *opened, int unreadable, Remove remove) {
+        if (opened != nullptr) {
+            empty(opened);
+        }
+        if (run_.stopped()) {
+            return;
+        }
+        if (remove() != 0) {
+            run_.failed(path_.below_top(), unreadable != 0 ? unreadable : dos_errno);
+            return;
+        }
+        run_.done();
+    }
+
     // Deletes what the open directory holds, and closes it.
     void empty(dos_dir *dir) {
         while (dos_dirent *entry = dos_readdir_attributes(dir, 0)) {
@@ -452,17 +459,7 @@ class tree_delete {
             run_.failed(path_.below_top(), DOS_ELOOP); // a link put in its place meanwhile
             return;
         }
-        if (sub != nullptr) {
-            empty(sub);
-        }
-        if (run_.stopped()) {
-            return;
-        }
-        if (dos_rmdir_entry(dir) != 0) {
-            run_.failed(path_.below_top(), unreadable != 0 ? unreadable : dos_errno);
-            return;
-        }
-        run_.done();
+        empty_and_remove(sub, unreadable, [dir] { return dos_rmdir_entry(dir); });
     }
 
     tree_run &run_;
