@@ -17,19 +17,26 @@ temp_drives::temp_drives(int count) {
     if (getcwd(cwd, sizeof cwd)) {
         saved_cwd_ = cwd;
     }
-    std::string setting;
     for (int i = 0; i < count; ++i) {
         std::string dir = make_scratch_dir("kestrel-drive");
         if (dir.empty()) {
             throw std::runtime_error("cannot create a temporary drive");
         }
         roots_.push_back(dir);
-        setting += std::string(setting.empty() ? "" : ";") + static_cast<char>('C' + i) + "=" + dir;
     }
     owned_ = roots_.size();
     xattrs_ = supports_xattrs(roots_[0]);
+    map_roots("cannot map the temporary drives");
+}
+
+// Every root a drive, C: first.
+void temp_drives::map_roots(const char *failure) const {
+    std::string setting;
+    for (size_t i = 0; i < roots_.size(); ++i) {
+        setting += std::string(i == 0 ? "" : ";") + static_cast<char>('C' + i) + "=" + roots_[i];
+    }
     if (dos_map_drives(setting.c_str()) != 0) {
-        throw std::runtime_error("cannot map the temporary drives");
+        throw std::runtime_error(failure);
     }
 }
 
@@ -47,13 +54,7 @@ temp_drives::~temp_drives() {
 
 char temp_drives::add_drive(const std::string &root) {
     roots_.push_back(root);
-    std::string setting;
-    for (size_t i = 0; i < roots_.size(); ++i) {
-        setting += std::string(i == 0 ? "" : ";") + static_cast<char>('C' + i) + "=" + roots_[i];
-    }
-    if (dos_map_drives(setting.c_str()) != 0) {
-        throw std::runtime_error("cannot map the added drive");
-    }
+    map_roots("cannot map the added drive");
     return static_cast<char>('C' + roots_.size() - 1);
 }
 

@@ -35,6 +35,8 @@ class temp_drives {
     bool xattrs() const { return xattrs_; }
 
   private:
+    void map_roots(const char *failure) const;
+
     std::vector<std::string> roots_;
     size_t owned_ = 0; // the first roots, made here and removed at the end
     std::string saved_cwd_;
