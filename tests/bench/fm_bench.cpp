@@ -8,20 +8,16 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include "desktop.h"
 #include "event.h"
 #include "fm.h"
 #include "platform/dos.h"
 #include "platform/scripted_console.h"
-#include "wm.h"
-
-extern char **environ;
+#include "shell_bench.h"
 
 namespace {
 
@@ -56,27 +52,17 @@ class listed_directory {
         std::string setting = "C=" + root_;
         dos_map_drives(setting.c_str());
         dos_chdir("C:\\BIG");
-        if (!desktop_construct() || !fm_construct() || wm_init() != 0) {
-            std::fprintf(stderr, "the shell cannot start\n");
-            std::exit(1);
-        }
-        fm_read_start_directory();
-        desktop_start();
-        fm_start();
-        fm_show_window();
+        shell_.emplace();
     }
     ~listed_directory() {
-        wm_close_all();
-        wm_shutdown();
-        fm_free_buffers();
-        fm_release();
-        desktop_release();
+        shell_.reset();
         std::filesystem::remove_all(root_);
     }
     const std::string &dir() const { return dir_; }
 
   private:
     scripted_console console_;
+    std::optional<bench_shell> shell_;
     std::string root_;
     std::string dir_;
 };
@@ -111,21 +97,7 @@ void fm_move_in_listing(benchmark::State &state) {
 BENCHMARK(fm_move_in_listing)->Unit(benchmark::kMicrosecond);
 
 void ls_la(benchmark::State &state) {
-    const std::string &dir = directory().dir();
-    for (auto _ : state) {
-        char ls[] = "ls", la[] = "-la";
-        char *argv[] = {ls, la, const_cast<char *>(dir.c_str()), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid;
-        int status = 0;
-        if (posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || status != 0) {
-            state.SkipWithError("ls failed");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    run_ls_la(state, directory().dir());
 }
 BENCHMARK(ls_la)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -9,18 +9,14 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
+#include <optional>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include "desktop.h"
 #include "fm.h"
 #include "platform/dos.h"
 #include "platform/scripted_console.h"
-#include "wm.h"
-
-extern char **environ;
+#include "shell_bench.h"
 
 namespace {
 
@@ -65,27 +61,17 @@ class listed_directories {
         }
         std::string setting = "C=" + root_;
         dos_map_drives(setting.c_str());
-        if (!desktop_construct() || !fm_construct() || wm_init() != 0) {
-            std::fprintf(stderr, "the shell cannot start\n");
-            std::exit(1);
-        }
-        fm_read_start_directory();
-        desktop_start();
-        fm_start();
-        fm_show_window();
+        shell_.emplace();
     }
     ~listed_directories() {
-        wm_close_all();
-        wm_shutdown();
-        fm_free_buffers();
-        fm_release();
-        desktop_release();
+        shell_.reset();
         std::filesystem::remove_all(root_);
     }
     std::string host(const kind &k) const { return root_ + "/" + k.folder; }
 
   private:
     scripted_console console_;
+    std::optional<bench_shell> shell_;
     std::string root_;
 };
 
@@ -108,21 +94,7 @@ BENCHMARK(fm_listing)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealT
 
 void ls_la(benchmark::State &state) {
     const kind &k = KINDS[state.range(0)];
-    std::string dir = directories().host(k);
-    for (auto _ : state) {
-        char ls[] = "ls", la[] = "-la";
-        char *argv[] = {ls, la, dir.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid;
-        int status = 0;
-        if (posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || status != 0) {
-            state.SkipWithError("ls failed");
-        }
-        posix_spawn_file_actions_destroy(&actions);
-    }
+    run_ls_la(state, directories().host(k));
     state.SetLabel(k.folder);
 }
 BENCHMARK(ls_la)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
