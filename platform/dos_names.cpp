@@ -176,6 +176,16 @@ bool dos_form(const char *host, size_t length, char *out) {
     return true;
 }
 
+// The DOS form of a host name that has one: the name itself where it is
+// printable ASCII, else written into form (DOS_NAME_MAX + 1 bytes); null
+// where only a stand-in can show it.
+const char *own_dos_form(const char *host, size_t length, char *form) {
+    if (plain(host, length)) {
+        return host;
+    }
+    return dos_form(host, length, form) ? form : nullptr;
+}
+
 // The part of host text that has a DOS form, appended.
 void append_representable(std::string &out, const char *host, size_t length) {
     host_set &set = current_set();
@@ -392,19 +402,15 @@ std::shared_ptr<listing::table> table_of(DIR *dir, const std::string &directory)
     while (dirent *entry = readdir(dir)) {
         const char *name = entry->d_name;
         size_t length = std::strlen(name);
-        if (plain(name, length)) {
-            if (shaped_like_stand_in(name, length)) {
-                taken.insert(text_hash(std::string_view(name, length)));
-                met_real_name(std::string_view(name, length));
-            }
-        } else if (dos_form(name, length, form)) {
-            size_t form_length = std::strlen(form);
-            if (shaped_like_stand_in(form, form_length)) {
-                taken.insert(text_hash(std::string_view(form, form_length)));
-                met_real_name(std::string_view(form, form_length));
-            }
-        } else {
+        const char *own = own_dos_form(name, length, form);
+        if (own == nullptr) {
             needing.emplace_back(name, length);
+            continue;
+        }
+        std::string_view text(own, own == name ? length : std::strlen(own));
+        if (shaped_like_stand_in(text.data(), text.size())) {
+            taken.insert(text_hash(text));
+            met_real_name(text);
         }
     }
     closedir(dir);
@@ -546,12 +552,8 @@ bool host_name(const std::string &parent, const char *dos, size_t length, std::s
 
 bool dos_name(const std::string &parent, const std::string &host, std::string &dos) {
     char form[DOS_NAME_MAX + 1];
-    if (plain(host.data(), host.size())) {
-        dos = host;
-        return true;
-    }
-    if (dos_form(host.data(), host.size(), form)) {
-        dos = form;
+    if (const char *own = own_dos_form(host.data(), host.size(), form)) {
+        dos = own;
         return true;
     }
     auto table = table_of(parent);
@@ -601,18 +603,12 @@ listing::~listing() = default;
 
 const char *listing::dos_name(int dir_fd, const std::string &directory, const char *host) {
     size_t length = std::strlen(host);
-    if (plain(host, length)) {
-        if (shaped_like_stand_in(host, length)) {
-            met_real_name(std::string_view(host, length));
+    if (const char *own = own_dos_form(host, length, buffer_)) {
+        size_t own_length = own == host ? length : std::strlen(own);
+        if (shaped_like_stand_in(own, own_length)) {
+            met_real_name(std::string_view(own, own_length));
         }
-        return host;
-    }
-    if (dos_form(host, length, buffer_)) {
-        size_t form_length = std::strlen(buffer_);
-        if (shaped_like_stand_in(buffer_, form_length)) {
-            met_real_name(std::string_view(buffer_, form_length));
-        }
-        return buffer_;
+        return own;
     }
     // An entry made since the stand-ins were worked out: once more afresh.
     for (int round = 0; round < 2; ++round) {
