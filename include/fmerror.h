@@ -24,6 +24,11 @@ const char *fm_error_text(int error);
 void fm_format(char *buffer, size_t size, const char *pattern, const char *a1 = "",
                const char *a2 = "", const char *a3 = "", const char *a4 = "");
 
+// An entry below the top of a tree as the user knows it, the top's name
+// first ("TREE\SUB\FILE"); the top itself where below is "". Cut to the
+// buffer, it is for showing only.
+const char *fm_entry_below(char *buffer, size_t size, const char *top, const char *below);
+
 // A number as decimal text, in a buffer of at least FM_NUMBER_SIZE bytes.
 enum : int { FM_NUMBER_SIZE = 21 };
 const char *fm_number(uint64_t value, char *buffer);

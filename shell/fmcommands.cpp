@@ -135,13 +135,6 @@ char *ask(int16_t set, const char *title, const char *prompt) {
     return input_dialog(catalog_get(set, 0, title), catalog_get(set, 1, prompt), "");
 }
 
-// An entry below the top of a tree as the user knows it: the top's name
-// first ("TREE\SUB\FILE"); the top itself is its name.
-const char *entry_below(const char *top, const char *below, char (&buffer)[2 * FM_PATH_SIZE]) {
-    fm_format(buffer, sizeof buffer, *below != '\0' ? "%1\\%2" : "%1", top, below);
-    return buffer;
-}
-
 bool is_directory(const char *path) {
     dos_stat_t status;
     return dos_stat(path, &status) == 0 && status.is_directory;
@@ -154,13 +147,15 @@ void report_tree(const tree_report &report, const char *command, const char *nam
     char entry[2 * FM_PATH_SIZE], count[FM_NUMBER_SIZE];
     if (report.stopped) {
         notice.set(command, copy ? FM_COPY_STOPPED : FM_DELETE_STOPPED,
-                   entry_below(name, report.stopped_at, entry), fm_number(report.done, count));
+                   fm_entry_below(entry, sizeof entry, name, report.stopped_at),
+                   fm_number(report.done, count));
     } else if (report.failed == 1 && report.first[0] == '\0') {
         notice.set(command, copy ? FM_CANNOT_COPY : FM_CANNOT_DELETE, name,
                    fm_error_text(report.error));
     } else if (report.failed > 0) {
         notice.set(command, copy ? FM_COPIED_IN_PART : FM_DELETED_IN_PART, name,
-                   fm_number(report.failed, count), entry_below(name, report.first, entry),
+                   fm_number(report.failed, count),
+                   fm_entry_below(entry, sizeof entry, name, report.first),
                    fm_error_text(report.error));
     }
 }

@@ -88,6 +88,11 @@ void fm_format(char *buffer, size_t size, const char *pattern, const char *a1, c
     buffer[length] = '\0';
 }
 
+const char *fm_entry_below(char *buffer, size_t size, const char *top, const char *below) {
+    fm_format(buffer, size, *below != '\0' ? "%1\\%2" : "%1", top, below);
+    return buffer;
+}
+
 const char *fm_number(uint64_t value, char *buffer) {
     char digits[FM_NUMBER_SIZE];
     int count = 0;

@@ -85,19 +85,7 @@ progress::~progress() {
 
 // The entry's text is kept: the walk's own path changes as it goes on.
 void progress::begin(const char *entry, uint64_t size) {
-    size_t length = std::strlen(name_);
-    if (length > TREE_PATH_MAX) {
-        length = TREE_PATH_MAX;
-    }
-    std::memcpy(entry_, name_, length);
-    if (*entry != '\0') {
-        entry_[length++] = '\\';
-        size_t rest = std::strlen(entry);
-        rest = rest < size_t{TREE_PATH_MAX} ? rest : size_t{TREE_PATH_MAX};
-        std::memcpy(entry_ + length, entry, rest);
-        length += rest;
-    }
-    entry_[length] = '\0';
+    fm_entry_below(entry_, sizeof entry_, name_, entry);
     entry_size_ = size;
     entry_from_ = bytes_;
 }
