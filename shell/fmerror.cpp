@@ -1,5 +1,6 @@
 #include "fmerror.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "catalog.h"
@@ -94,16 +95,7 @@ const char *fm_entry_below(char *buffer, size_t size, const char *top, const cha
 }
 
 const char *fm_number(uint64_t value, char *buffer) {
-    char digits[FM_NUMBER_SIZE];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int i = 0; i < count; ++i) {
-        buffer[i] = digits[count - 1 - i];
-    }
-    buffer[count] = '\0';
+    *std::to_chars(buffer, buffer + FM_NUMBER_SIZE - 1, value).ptr = '\0';
     return buffer;
 }
 
