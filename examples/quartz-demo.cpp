@@ -509,25 +509,30 @@ treeitem *build_outline() {
     return root;
 }
 
-void on_tree(menuitem *, uint16_t) {
+// A window of one tree, the outline build makes, with a hint below it.
+void show_tree_window(const char *title, treeitem *(*build)(), const char *hint) {
     window *win = new (std::nothrow) window(20, 2, 40, 17);
     if (win == nullptr) {
         return;
     }
     win->wflags = window::border | window::titled;
-    win->set_title("Tree");
+    win->set_title(title);
     tree *outline_tree = put(*win, new (std::nothrow) tree(0, 0, 38, 13));
     if (outline_tree != nullptr) {
-        outline_tree->root = build_outline();
+        outline_tree->root = build();
         outline_tree->selected = outline_tree->root;
         outline_tree->callback = on_tree_choice;
         outline_tree->layout();
     }
-    caption(*win, 1, 13, 36, 2, "Enter or a click opens a branch; Escape closes.");
+    caption(*win, 1, 13, 36, 2, hint);
     wm_redraw_all(win);
     wm_run_modal(win);
     delete win;
     wm_redraw_all(nullptr);
+}
+
+void on_tree(menuitem *, uint16_t) {
+    show_tree_window("Tree", build_outline, "Enter or a click opens a branch; Escape closes.");
 }
 
 // ---- the Big tree window: an outline far taller and wider than 16 bits
@@ -567,24 +572,8 @@ treeitem *build_big_outline() {
 }
 
 void on_big_tree(menuitem *, uint16_t) {
-    window *win = new (std::nothrow) window(20, 2, 40, 17);
-    if (win == nullptr) {
-        return;
-    }
-    win->wflags = window::border | window::titled;
-    win->set_title("Big tree");
-    tree *outline_tree = put(*win, new (std::nothrow) tree(0, 0, 38, 13));
-    if (outline_tree != nullptr) {
-        outline_tree->root = build_big_outline();
-        outline_tree->selected = outline_tree->root;
-        outline_tree->callback = on_tree_choice;
-        outline_tree->layout();
-    }
-    caption(*win, 1, 13, 36, 2, "Drag the thumbs to any end; Up and Down follow. Escape closes.");
-    wm_redraw_all(win);
-    wm_run_modal(win);
-    delete win;
-    wm_redraw_all(nullptr);
+    show_tree_window("Big tree", build_big_outline,
+                     "Drag the thumbs to any end; Up and Down follow. Escape closes.");
 }
 
 // ---- the Scroller window: a grid of buttons larger than the window; each

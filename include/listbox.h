@@ -21,7 +21,7 @@ enum : uint32_t {
 };
 
 struct listbox_item {
-    char *text; // owned
+    char *text; // in the entry's own block, right after it
     bool selected;
 };
 

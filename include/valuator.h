@@ -38,6 +38,7 @@ class valuator {
     virtual int format(char *buffer, std::size_t size);
 
     void set_precision(int digits); // a step of 10 to the power -digits, 0 .. 9
+    bool whole_steps() const;       // a step of a whole number: the value shows as one
     double round_to_step(double v) const;
     double clamp(double v) const; // into the range, normal or inverted
     // n steps on from v; without a step n percent of the range. A positive n

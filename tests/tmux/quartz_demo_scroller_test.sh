@@ -20,6 +20,19 @@ name=scroller
 shown() { for b in "$@"; do wait_for " $b "; done; }
 hidden() { for b in "$@"; do wait_gone " $b "; done; }
 
+# The Scroller window, opened by the mouse from the Controls menu (its
+# title at (12, 1), the item at (13, 7)) and closed by Escape.
+open_scroller() {
+    click 12 1
+    wait_for "Show controls"
+    click 13 7
+    wait_for "The scroll bars, the wheel"
+}
+close_scroller() {
+    keys Escape
+    wait_gone "The scroll bars, the wheel"
+}
+
 # The scroller fills the window's interior from screen cell (9, 3); its
 # vertical bar is column 56 (rows 3 to 14), its horizontal bar row 15
 # (columns 9 to 55).
@@ -31,10 +44,7 @@ for term in $terms; do
     open_pane "$session" "cd '$work' && TERM=$term LANG=C.UTF-8 '$demo' 2>'$errors'" || exit 1
     wait_for "ready"
 
-    click 12 1 # the Controls title
-    wait_for "Show controls"
-    click 13 7 # its Scroller item
-    wait_for "The scroll bars, the wheel"
+    open_scroller
     shown A1 C1 A6
     hidden D1 A7
 
@@ -62,15 +72,11 @@ for term in $terms; do
     click 30 14 # C9, in its scrolled place
     wait_for "button: C9"
 
-    keys Escape
-    wait_gone "The scroll bars, the wheel"
+    close_scroller
 
     # Tab and Shift+Tab scroll the button that gets the focus wholly into
     # view, whichever side it lies on; Enter presses the one shown.
-    click 12 1
-    wait_for "Show controls"
-    click 13 7
-    wait_for "The scroll bars, the wheel"
+    open_scroller
     keys Tab Tab Tab # D1, across the right edge
     shown D1 E1 F1
     hidden A1 B1
@@ -88,20 +94,15 @@ for term in $terms; do
     shown A1
     hidden D9 E9
     keys Enter; wait_for "button: A1"
-    keys Escape
-    wait_gone "The scroll bars, the wheel"
+    close_scroller
 
     # The corner between the bars is the scroller's: three rows down, D8
     # lies hidden under it, and a click there presses nothing.
-    click 12 1
-    wait_for "Show controls"
-    click 13 7
-    wait_for "The scroll bars, the wheel"
+    open_scroller
     wheel_down 30 8
     shown B4
     click 56 15
-    keys Escape
-    wait_gone "The scroll bars, the wheel"
+    close_scroller
     row 21 | grep -qF "button: A1" || fail "the corner pressed a hidden button: $(row 21)"
 
     quit_demo "$errors"

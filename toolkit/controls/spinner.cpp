@@ -151,10 +151,9 @@ int spinner::format(char *out, std::size_t size) {
         return 0;
     char usual[FORMAT_ROOM + 1];
     int n = valuator::format(usual, sizeof usual);
-    bool whole_steps = step_numerator != 0 && step_numerator / step_denominator ==
-                                                  std::floor(step_numerator / step_denominator);
-    double shown = whole_steps ? std::trunc(value) : value;
-    bool fits = n < static_cast<int>(FORMAT_ROOM) && (!whole_steps || within_32_bits(shown));
+    bool whole = whole_steps();
+    double shown = whole ? std::trunc(value) : value;
+    bool fits = n < static_cast<int>(FORMAT_ROOM) && (!whole || within_32_bits(shown));
     if (!fits && std::isfinite(shown))
         return shortest_form(out, size, shown);
     return put_text(out, size, usual, n);

@@ -70,12 +70,17 @@ int valuator::format(char *buffer, std::size_t size) {
         wanted = std::snprintf(buffer, size, "%g", value);
     } else {
         double step = step_numerator / step_denominator;
-        if (step == std::floor(step))
+        if (whole_steps())
             wanted = std::snprintf(buffer, size, "%ld", static_cast<long>(whole_part(value)));
         else
             wanted = std::snprintf(buffer, size, "%.*f", decimals_for(step), value);
     }
     return written(wanted, size);
+}
+
+bool valuator::whole_steps() const {
+    return step_numerator != 0 &&
+           step_numerator / step_denominator == std::floor(step_numerator / step_denominator);
 }
 
 void valuator::set_precision(int digits) {
